@@ -1,0 +1,23 @@
+// Starting and stopping the platform layer: system, audio, codecs, keyboard and the window.
+#pragma once
+
+#include <string>
+
+#include <allegro5/allegro.h>
+
+// Start-up result codes written to the error slot of game_window.
+enum game_window_code {
+    GAME_WINDOW_OK = 0,
+    GAME_WINDOW_NO_SYSTEM = 1,
+    GAME_WINDOW_NO_AUDIO = 2,
+    GAME_WINDOW_NO_CODECS = 3,
+    GAME_WINDOW_NO_KEYBOARD = 4,
+    GAME_WINDOW_NO_DISPLAY = 5,
+};
+
+ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int* errors);
+int end_game(ALLEGRO_DISPLAY* display);
+
+// Audio is up and usable: voices and mixers may be touched only when this is true, since
+// Allegro aborts the process on a voice request after a failed audio install.
+bool audio_ready();

@@ -1,0 +1,4 @@
+// Sound player utilities.
+#include "corelib/soundplayer/soundplayer.h"
+
+void sound_cleanup() {}

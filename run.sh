@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# One entry for players and developers:
+#   ./run.sh play   install what is missing, build, lay out out/game and start the game
+#   ./run.sh test   the same set-up, then the whole test suite headless
+set -euo pipefail
+cd "$(dirname "$0")"
+
+what=${1:-play}
+case "$what" in
+  play|test) ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+bash tools/setup.sh
+cmake -S . -B out -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build out -j "$(nproc)"
+
+if [ "$what" = play ]; then
+  cd out/game
+  exec ./gloam-manor "${@:2}"
+fi
+# The whole-program tests share one display, sink and speech record: run them one at a time.
+exec bash tests/rig/with-services.sh ctest --test-dir out --output-on-failure "${@:2}"

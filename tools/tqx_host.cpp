@@ -1,0 +1,46 @@
+// Script test host: runs one Lua file on exactly the namespace the game registers.
+//
+//   tqx-host script.lua [args...]
+//
+// Unlike the game, an uncaught error is printed with its traceback and the exit status is 1, so
+// test runners see failures; the error log is opened as the game opens it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "corelib/misc/error_log.h"
+#include "lua_engine.h"
+#include "tqx_namespace.h"
+
+namespace {
+
+int traceback(lua_State* L) {
+    const char* msg = lua_tostring(L, 1);
+    luaL_traceback(L, L, msg ? msg : "(error value without text)", 1);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: tqx-host script.lua [args...]\n", stderr);
+        return 2;
+    }
+    LuaEngine* engine = new LuaEngine();
+    std::vector<std::string> args(argv, argv + argc);
+    key_codes keys;
+    fill_key_codes(keys);
+    register_tqx(engine->L(), args, keys);
+    log_open("errors.log");
+
+    lua_State* L = engine->L();
+    lua_pushcfunction(L, &traceback);
+    int status = luaL_loadfile(L, argv[1]);
+    if (status == 0) status = lua_pcall(L, 0, 0, -2);
+    if (status != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+
+    delete engine;
+    end_game_luabridge();
+    return status == 0 ? 0 : 1;
+}

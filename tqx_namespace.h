@@ -1,0 +1,30 @@
+// The script interface: the tqx namespace, its adaptors and the global game window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <allegro5/allegro.h>
+#include <lua.hpp>
+
+// The one game window; null until tqx.game_window(title, true) succeeds.
+extern ALLEGRO_DISPLAY* disp;
+
+// The values behind tqx.keys, owned by the entry point for the whole run.
+constexpr int key_code_count = 136;
+struct key_codes {
+    int values[key_code_count];
+};
+void fill_key_codes(key_codes& keys);
+extern const char* const key_code_names[key_code_count];
+
+// Fills tqx on L. args and keys must outlive the interpreter.
+void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys);
+
+// Adaptors (published in tqx).
+std::string get_data_path_luabridge(const std::string& org_name, const std::string& app_name);
+std::string get_resources_path_luabridge();
+bool copy_luabridge(const std::string& text);
+bool game_window_luabridge(const std::string& title, bool show_window);
+void log_luabridge(const std::string& text);
+void end_game_luabridge();
