@@ -9,6 +9,10 @@
 # Settings: RIG_TIMEOUT (s, default 60) bounds each program; RIG_KEY_DELAY (s, default 0.1) is the
 # pause after each key.
 
+# shellcheck shell=bash
+# Variables set here (RIG_STATUS, RIG_OUT...) are for the test that sources this file.
+# shellcheck disable=SC2034,SC2119,SC2120
+
 if [[ -z ${RIG_DIR:-} || -z ${DISPLAY:-} ]]; then
   printf 'rig: RIG_DIR or DISPLAY is not set; run the test under tests/rig/with-services.sh\n' >&2
 fi
@@ -103,7 +107,7 @@ rig_scratch() {
   export HOME=$SCRATCH/home
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
     XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
-  cd "$SCRATCH"
+  cd "$SCRATCH" || return 1
 }
 
 _rig_need_scratch() {
@@ -116,13 +120,14 @@ _rig_need_scratch() {
 # can be read from any subshell (as in st=$(rig_wait_exit)), and passes signals on to timeout,
 # which hands them to the program's whole process group.
 _rig_supervise() {
-  local status_file=$1 limit=$2 child status
+  local status_file=$1 limit=$2 child='' status stop=''
   shift 2
   trap - EXIT
+  trap 'stop=1; [[ -n $child ]] && kill -TERM "$child" 2>/dev/null' TERM INT HUP
   set +e
   timeout --kill-after=5 "$limit" "$@" &
   child=$!
-  trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+  [[ -n $stop ]] && kill -TERM "$child" 2>/dev/null
   while :; do
     wait "$child"
     status=$?

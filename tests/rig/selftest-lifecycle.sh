@@ -126,7 +126,7 @@ ok "failed start: reported as [$(grep 'failed to start' "$work/fail.err")], log 
 leftover=
 for f in /proc/[0-9]*/cmdline; do
   [[ $f == /proc/$$/cmdline ]] && continue
-  [[ $(tr '\0' ' ' <"$f" 2>/dev/null) == *"$dir"* ]] && leftover+=" ${f//[!0-9]/}"
+  [[ $(tr '\0' ' ' 2>/dev/null <"$f") == *"$dir"* ]] && leftover+=" ${f//[!0-9]/}"
 done
 [[ -z $leftover ]] || fail "failed start: processes still use $dir: $leftover"
 ok "failed start: no process left using RIG_DIR"

@@ -8,6 +8,8 @@
 # RIG_KEEP=1 leaves RIG_DIR (logs, configs, the speech record) in place after the run.
 # RIG_SERVICE_TIMEOUT (seconds, default 15) bounds each service's start.
 set -euo pipefail
+# Readiness tests and handlers are called through wait_for and trap.
+# shellcheck disable=SC2317
 
 readonly START_TIMEOUT=${RIG_SERVICE_TIMEOUT:-15}
 
@@ -116,8 +118,8 @@ wait_for() {
 
 # True once a process listens on the unix socket at path $1 (flag 00010000 = accepting).
 listening() {
-  local num ref proto flags type st inode path
-  while read -r num ref proto flags type st inode path; do
+  local flags path
+  while read -r _ _ _ flags _ _ _ path; do
     [[ $flags == 00010000 && $path == "$1" ]] && return 0
   done </proc/net/unix
   return 1
@@ -197,7 +199,10 @@ names+=("keep-alive recorder")
 keepalive_connected() { pactl list short source-outputs | grep -q .; }
 wait_for "keep-alive recorder" "$!" "$p_dir/keepalive.log" keepalive_connected
 # The null sink renders its first block of 2 s before it notices the low latency asked for: until
-# then nothing plays or records. Wait until a recorder sees data, so tests never meet that stall.
+# then nothing plays or records. Suspending and resuming it restarts it at the new latency; then
+# wait until a recorder sees data, so tests never meet that stall.
+pactl suspend-sink ci_sink 1 && pactl suspend-sink ci_sink 0 \
+  || failed PulseAudio "$p_log" "could not restart ci_sink"
 probe_raw=$p_dir/probe.raw
 parecord --device=ci_sink.monitor --raw --latency-msec=20 "$probe_raw" \
   </dev/null >"$p_dir/probe.log" 2>&1 &
@@ -280,7 +285,7 @@ say "services up: Xvfb $DISPLAY ${t_x} s, PulseAudio ${t_p} s, speech-dispatcher
 # Run in the background so a TERM sent to the rig is handled at once (bash defers traps while a
 # foreground child runs). Background jobs get SIGINT ignored and stdin from /dev/null; give the
 # command back both.
-exec 3<&0
+{ exec 3<&0; } 2>/dev/null || exec 3</dev/null
 env --default-signal=INT,QUIT "$@" <&3 3<&- &
 cmd_pid=$!
 set +e
