@@ -63,7 +63,7 @@ rig_cleanup() {
   _rig_on_exit=()
   [[ -n ${RIG_REC_PID:-} ]] && rig_record_stop 2>/dev/null
   for pid in "${_rig_owned[@]}"; do
-    _rig_stop "$pid" TERM
+    _rig_stop_program "$pid"
   done
   _rig_owned=()
 }
@@ -156,6 +156,27 @@ rig_start() {
   _rig_owned+=("$RIG_PID")
 }
 
+# rig_stop: stop the program started last: SIGTERM, and after 3 s SIGKILL to its whole process
+# group. Tests may also signal RIG_PID themselves.
+rig_stop() {
+  [[ -n ${RIG_PID:-} ]] || { _rig_say "rig_stop: no program was started"; return 1; }
+  _rig_stop_program "$RIG_PID"
+}
+
+_rig_stop_program() {
+  local wrapper=$1 group='' i
+  # timeout, the wrapper's child, leads the program's process group.
+  read -r group < <(_rig_children "$wrapper") || true
+  _rig_stop "$wrapper" TERM
+  if [[ -n $group ]] && _rig_alive "$group"; then
+    kill -KILL -- "-$group" 2>/dev/null || true
+    for ((i = 0; i < 20; i++)); do
+      _rig_alive "$group" || break
+      sleep 0.05
+    done
+  fi
+}
+
 # _rig_children PID: the PIDs whose parent is PID.
 _rig_children() {
   local stat f state ppid
@@ -170,6 +191,7 @@ _rig_children() {
 # rig_program_pid: the PID of the program itself (wrapper -> timeout -> program).
 rig_program_pid() {
   local t p deadline
+  [[ -n ${RIG_PID:-} ]] || { _rig_say "rig_program_pid: no program was started"; return 1; }
   deadline=$(_rig_deadline 5)
   while _rig_before "$deadline"; do
     for t in $(_rig_children "$RIG_PID"); do
@@ -275,22 +297,23 @@ rig_key() {
   done
 }
 
+# rig_keydown KEY / rig_keyup KEY: press, or release, one key (hold it in between).
 rig_keydown() {
   _rig_win || return 1
-  xdotool keydown --window "$RIG_WINDOW" "$1"
+  xdotool keydown --window "$RIG_WINDOW" "$1" || { _rig_say "xdotool keydown $1 failed"; return 1; }
   sleep "${RIG_KEY_DELAY:-0.1}"
 }
 
 rig_keyup() {
   _rig_win || return 1
-  xdotool keyup --window "$RIG_WINDOW" "$1"
+  xdotool keyup --window "$RIG_WINDOW" "$1" || { _rig_say "xdotool keyup $1 failed"; return 1; }
   sleep "${RIG_KEY_DELAY:-0.1}"
 }
 
-# rig_type TEXT: type TEXT character by character.
+# rig_type TEXT: type TEXT character by character (50 ms apart).
 rig_type() {
   _rig_win || return 1
-  xdotool type --window "$RIG_WINDOW" --delay 50 -- "$1"
+  xdotool type --window "$RIG_WINDOW" --delay 50 -- "$1" || { _rig_say "xdotool type failed"; return 1; }
   sleep "${RIG_KEY_DELAY:-0.1}"
 }
 
@@ -299,12 +322,13 @@ rig_type() {
 # stopped and the call fails.
 rig_wait_exit() {
   local limit=${1:-15} deadline status
+  [[ -n ${_rig_status_file:-} ]] || { _rig_say "rig_wait_exit: no program was started"; return 1; }
   deadline=$(_rig_deadline "$limit")
   while [[ ! -s $_rig_status_file ]]; do
     if ! _rig_before "$deadline"; then
       _rig_say "program (PID $RIG_PID) still running after ${limit} s; stopping it"
       _rig_show_err
-      _rig_stop "$RIG_PID" TERM
+      rig_stop
       return 1
     fi
     sleep 0.05

@@ -61,11 +61,25 @@ rig_wait_exit 5 >/dev/null
 rig_assert_eq 124 "$RIG_STATUS" "status of a program cut short by RIG_TIMEOUT"
 
 rig_start sleep 30
+prog=$(rig_program_pid)
 if rig_wait_exit 0.3 2>/dev/null; then
   rig_fail "rig_wait_exit succeeded on a program that was still running"
 fi
-_rig_alive "$RIG_PID" && rig_fail "rig_wait_exit left the overdue program running"
+if _rig_alive "$RIG_PID" || _rig_alive "$prog"; then
+  rig_fail "rig_wait_exit left the overdue program running"
+fi
 printf 'ok: rig_wait_exit fails and stops an overdue program\n'
+
+# SIGTERM ignored by the program and its child alike: rig_stop must still end both.
+rig_start bash -c 'trap "" TERM; sleep 30; true'
+prog=$(rig_program_pid)
+sleep 0.2
+child=$(_rig_children "$prog")
+rig_stop
+if _rig_alive "$prog" || _rig_alive "$child"; then
+  rig_fail "rig_stop left a program that ignores SIGTERM running"
+fi
+printf 'ok: rig_stop ends a program that ignores SIGTERM, with its child\n'
 
 rig_start sh -c 'echo out; echo err >&2; exit 3'
 rig_wait_exit >/dev/null
