@@ -11,6 +11,11 @@ set -euo pipefail
 # Readiness tests and handlers are called through wait_for and trap.
 # shellcheck disable=SC2317
 
+if (($# == 0)); then
+  printf 'usage: %s CMD [ARGS...]\n' "$0" >&2
+  exit 2
+fi
+
 readonly START_TIMEOUT=${RIG_SERVICE_TIMEOUT:-15}
 
 say() { printf 'rig: %s\n' "$*" >&2; }
@@ -255,15 +260,15 @@ EOF
   exec speech-dispatcher -s -C "$s_dir/conf" -c unix_socket -S "$s_sock" -t 0 \
     -P "$s_dir/speechd.pid" -L "$s_dir/log"
 ) </dev/null >>"$s_log" 2>&1 &
-started+=($!)
+s_pid=$!
+started+=("$s_pid")
 names+=(speech-dispatcher)
 export SPEECHD_ADDRESS=unix_socket:$s_sock
 # Connecting before the socket listens would make libspeechd autospawn a stray server of its own.
 speechd_listens() { listening "$s_sock"; }
-wait_for speech-dispatcher "$!" "$s_log" speechd_listens
+wait_for speech-dispatcher "$s_pid" "$s_log" speechd_listens
 
-probe="rig's \"probe\";  two  spaces; \$HOME \`x\` \\ end"
-s_pid=$!
+probe="rig's \"probe\";  two  spaces; \$HOME \`x\` café \\ end"
 spoke=$RIG_DIR/probe.out
 if ! timeout "$START_TIMEOUT" spd-say -w -- "$probe" >"$spoke" 2>&1; then
   cat "$spoke" >>"$s_log"
