@@ -6,6 +6,7 @@
 # comes from seeded generators and sox runs in repeatable mode, so a rebuild gives the same file.
 
 set -euo pipefail
+shopt -s inherit_errexit
 
 readonly SL_RATE=48000
 # sox in repeatable mode (fixed random seed), writing 32-bit float. sox computes in fixed point
@@ -109,32 +110,46 @@ sl_pan() {
   sl_sox "$1" "$2" remix "1v$l" "1v$r"
 }
 
-# sl_peak FILE: the sample peak in dBFS of any file ffmpeg can read (Opus included).
-sl_peak() {
-  "${SL_FFMPEG[@]}" -i "$1" -c:a pcm_f32le -f wav - |
-    sox -V1 -t wav - -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }'
+# sl_number WHAT VALUE: print VALUE if it is a number, else fail naming WHAT.
+sl_number() {
+  if [[ ! $2 =~ ^-?[0-9]+(\.[0-9]+)?$ ]]; then
+    echo "sound recipe: could not measure the $1 (got '$2')" >&2
+    return 1
+  fi
+  echo "$2"
 }
 
-# sl_encode IN.wav OUT.opus: 48 kHz Ogg Opus, bit-exact so the bytes do not vary between runs.
-sl_encode() {
-  local rate=96k
-  [[ $(sox --i -V1 -c "$1") -gt 1 ]] && rate=128k
-  "${SL_FFMPEG[@]}" -i "$1" -map_metadata -1 -c:a libopus -b:a "$rate" -ar "$SL_RATE" \
-    -fflags +bitexact -flags:a +bitexact -f opus "$2"
+# sl_peak FILE: the sample peak in dBFS of any file ffmpeg can read (Opus included).
+sl_peak() {
+  local v
+  v=$("${SL_FFMPEG[@]}" -i "$1" -c:a pcm_f32le -f wav - |
+    sox -V1 -t wav - -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
+  sl_number "peak of $1" "$v"
 }
 
 # sl_loud FILE: loudest momentary loudness (EBU R128, 400 ms window) in LUFS. Padding lets a
 # sound shorter than the window be measured too.
 sl_loud() {
-  "${SL_FFMPEG[@]}" -loglevel info -nostats -i "$1" -af apad=pad_dur=0.4,ebur128 -f null - 2>&1 |
-    awk 'match($0, /M: *-?[0-9.]+/) { v = substr($0, RSTART + 2, RLENGTH - 2) + 0; if (m == "" || v > m) m = v }
-      END { printf "%.2f\n", m }'
+  local v
+  v=$("${SL_FFMPEG[@]}" -loglevel info -nostats -i "$1" -af apad=pad_dur=0.4,ebur128 -f null - 2>&1 |
+    awk 'match($0, /M: *-?[0-9.]+/) { x = substr($0, RSTART + 2, RLENGTH - 2) + 0; if (m == "" || x > m) m = x }
+      END { if (m != "") printf "%.2f\n", m }')
+  sl_number "loudness of $1" "$v"
+}
+
+# sl_encode IN.wav OUT.opus: 48 kHz Ogg Opus at 96 kbit/s. Constrained VBR, since free VBR
+# spends far more on quiet, wide stereo; bit-exact so the bytes do not vary between runs.
+sl_encode() {
+  "${SL_FFMPEG[@]}" -i "$1" -map_metadata -1 -c:a libopus -b:a 96k -vbr constrained -ar "$SL_RATE" \
+    -fflags +bitexact -flags:a +bitexact -f opus "$2"
 }
 
 # sl_level IN.wav OUT.wav LOUDNESS: scale IN so that its loudest moment is at LOUDNESS (LUFS),
 # for balancing the layers of a sound against each other.
 sl_level() {
-  sl_sox "$1" "$2" gain "$(awk -v t="$3" -v l="$(sl_loud "$1")" 'BEGIN { printf "%.3f", t - l }')"
+  local loud
+  loud=$(sl_loud "$1")
+  sl_sox "$1" "$2" gain "$(awk -v t="$3" -v l="$loud" 'BEGIN { printf "%.3f", t - l }')"
 }
 
 # sl_finish IN.wav LOUDNESS: encode IN to the recipe's output at LOUDNESS (loudest momentary,
@@ -146,12 +161,14 @@ sl_level() {
 # Lossy coding moves peaks by a few tenths of a decibel, so the encoded peak is measured and the
 # gain lowered until it is under the ceiling.
 sl_finish() {
-  local in=$1 target=$2 ceiling=-1 gain got try
+  local in=$1 target=$2 ceiling=-1 loud peak gain got try
   if [[ $(sox --i -V1 -c "$in") -gt 1 ]]; then
     ceiling=-4
     target=$(awk -v t="$target" 'BEGIN { print t - 3.01 }')
   fi
-  gain=$(awk -v t="$target" -v l="$(sl_loud "$in")" -v c="$ceiling" -v p="$(sl_peak "$in")" \
+  loud=$(sl_loud "$in")
+  peak=$(sl_peak "$in")
+  gain=$(awk -v t="$target" -v l="$loud" -v c="$ceiling" -v p="$peak" \
     'BEGIN { g = t - l; if (c - p < g) g = c - p; printf "%.3f", g }')
   for try in 1 2 3 4 5; do
     sl_sox "$in" finish.wav gain "$gain"
@@ -188,8 +205,9 @@ sl_hz() {
     split("C C# D D# E F F# G G# A A# B", names, " ")
     for (i = 1; i <= 12; i++) semis[names[i]] = i - 1
     semis["Db"] = 1; semis["Eb"] = 3; semis["Gb"] = 6; semis["Ab"] = 8; semis["Bb"] = 10
-    octave = substr(n, length(n)) + 0
-    s = semis[substr(n, 1, length(n) - 1)] + 12 * (octave + 1) - 69
+    name = substr(n, 1, length(n) - 1); octave = substr(n, length(n))
+    if (!(name in semis) || octave !~ /^[0-9]$/) { print "sound recipe: no such note: " n > "/dev/stderr"; exit 1 }
+    s = semis[name] + 12 * (octave + 1) - 69
     printf "%.4f\n", 440 * exp(log(2) * s / 12)
   }'
 }

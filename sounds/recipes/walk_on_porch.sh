@@ -18,8 +18,13 @@ step() {
   echo "aevalsrc=exprs='0.35*(exp(-t/0.015)+gte(t,0.075)*0.6*exp(-(t-0.075)/0.015))':s=$SL_RATE:d=$d[ne$i];"
   echo "[nr$i][ne$i]amultiply[n$i];"
   if [[ $i == 1 || $i == 4 ]]; then
-    # A creak is a quickening train of stick-slip pulses, ringing in the wood.
-    echo "aevalsrc=exprs='2*sin(PI*t/0.34)*pow(abs(sin(PI*(34*$r*t+55*t*t))),60)':s=$SL_RATE:d=0.34,bandpass=f=$(awk -v r="$r" 'BEGIN { print 1050 * r }'):width_type=q:w=4,adelay=delays=70:all=1[c$i];"
+    # A creak is a quickening train of stick-slip clicks, each ringing two modes of the board.
+    local f1 f2
+    f1=$(awk -v r="$r" 'BEGIN { print 1050 * r }')
+    f2=$(awk -v r="$r" 'BEGIN { print 1700 * r }')
+    echo "aevalsrc=exprs='sin(PI*t/0.34)*lt(mod(60*$r*t+120*t*t,1),0.0025)':s=$SL_RATE:d=0.34,highpass=f=500,asplit[ca$i][cb$i];"
+    echo "[ca$i]bandpass=f=$f1:width_type=q:w=6[cx$i];[cb$i]bandpass=f=$f2:width_type=q:w=8,volume=0.6[cy$i];"
+    echo "[cx$i][cy$i]amix=inputs=2:normalize=0,volume=3.5,adelay=delays=70:all=1[c$i];"
     creak="[c$i]"
     parts=3
   fi
