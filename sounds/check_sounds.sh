@@ -50,8 +50,8 @@ done
 # in_range VALUE LO HI
 in_range() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v != "" && v + 0 >= lo + 0 && v + 0 <= hi + 0) }'; }
 
-# stat FILE.wav NAME [sox effects...]: one figure from sox stats (Overall column).
-stat() {
+# sox_stat FILE.wav NAME [sox effects...]: one figure from sox stats (Overall column).
+sox_stat() {
   local f=$1 name=$2
   shift 2
   sox -V1 "$f" -n "$@" stats 2>&1 | awk -v k="$name" 'index($0, k) == 1 { print $(split(k, w, " ") + 1); exit }'
@@ -87,8 +87,8 @@ check_file() {
     return
   fi
   dur=$(sox --i -V1 -D "$wav")
-  peak=$(stat "$wav" "Pk lev dB")
-  rms=$(stat "$wav" "RMS lev dB")
+  peak=$(sox_stat "$wav" "Pk lev dB")
+  rms=$(sox_stat "$wav" "RMS lev dB")
   # Padding lets sounds shorter than the 400 ms window be measured too.
   loud=$(ffmpeg -nostdin -hide_banner -nostats -i "$wav" -af apad=pad_dur=0.4,ebur128 -f null - 2>&1 |
     awk 'match($0, /M: *-?[0-9.]+/) { v = substr($0, RSTART + 2, RLENGTH - 2) + 0; if (m == "" || v > m) m = v }
@@ -114,7 +114,7 @@ check_file() {
           # Played again straight after itself: no step from the last sample to the first, and
           # no fade into silence before the restart (last half second near the overall level).
           local tail jump
-          tail=$(stat "$wav" "RMS lev dB" trim -0.5)
+          tail=$(sox_stat "$wav" "RMS lev dB" trim -0.5)
           jump=$(paste <(sox -V1 "$wav" -t dat - trim -1s | awk '!/^;/ { $1 = ""; print }') \
             <(sox -V1 "$wav" -t dat - trim 0 1s | awk '!/^;/ { $1 = ""; print }') |
             awk '{ n = NF / 2; m = 0; for (i = 1; i <= n; i++) { d = $i - $(i + n); if (d < 0) d = -d; if (d > m) m = d } printf "%.4f", m }')

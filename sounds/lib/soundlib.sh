@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers of the sound recipes: scratch space, synthesis, mixing, levels and Opus encoding.
 #
 # A recipe is a bash script run as `recipe.sh OUT.opus`. It sources this file, calls sl_begin
@@ -50,7 +51,7 @@ sl_evals() {
   shift
   for spec in "$@"; do
     i=$((i + 1))
-    graph+="aevalsrc=exprs='${spec#*=}':s=$SL_RATE:d=$d[o$i];"
+    graph+="aevalsrc=exprs='${spec#*=}':s=$SL_RATE:d=${d}[o$i];"
     maps+=(-map "[o$i]" -ar "$SL_RATE" -c:a pcm_f32le "${spec%%=*}")
   done
   "${SL_FFMPEG[@]}" -filter_complex "${graph%;}" "${maps[@]}"
@@ -58,14 +59,14 @@ sl_evals() {
 
 # sl_noise OUT.wav SECONDS COLOUR SEED [AMPLITUDE]: seeded noise (white, pink, brown, velvet...).
 sl_noise() {
-  sl_graph "$1" "anoisesrc=d=$2:c=$3:seed=$4:a=${5:-0.5}:r=$SL_RATE[out]"
+  sl_graph "$1" "anoisesrc=d=$2:c=$3:seed=$4:a=${5:-0.5}:r=${SL_RATE}[out]"
 }
 
 # sl_shape OUT.wav IN.wav EXPR: multiply a mono file by an envelope expression of t.
 sl_shape() {
   local d
   d=$(sox --i -V1 -D "$2")
-  sl_graph "$1" "amovie='$2'[a];aevalsrc=exprs='$3':s=$SL_RATE:d=$d[e];[a][e]amultiply[out]"
+  sl_graph "$1" "amovie='$2'[a];aevalsrc=exprs='$3':s=$SL_RATE:d=${d}[e];[a][e]amultiply[out]"
 }
 
 # sl_soxrun ARG...: run sox; fail, showing its messages, if it fails or clips.

@@ -11,11 +11,11 @@ knock() {
 }
 
 step() {
-  local i=$1 r=$2 seed=$3 d=0.45 parts=2 creak=""
+  local i=$1 r=$2 seed=$3 d=0.45 inputs=2 creak=""
   # Heel, then the ball of the foot 75 ms later; creaks under the second and fifth steps.
-  echo "aevalsrc=exprs='0.3*min(1,($d-t)/0.02)*($(knock t "$r")+0.6*$(knock "(t-0.075)" "$r"))':s=$SL_RATE:d=$d[k$i];"
+  echo "aevalsrc=exprs='0.3*min(1,($d-t)/0.02)*($(knock t "$r")+0.6*$(knock "(t-0.075)" "$r"))':s=$SL_RATE:d=${d}[k$i];"
   echo "anoisesrc=d=$d:c=white:seed=$seed:a=0.5:r=$SL_RATE,bandpass=f=1400:width_type=q:w=0.8[nr$i];"
-  echo "aevalsrc=exprs='0.35*(exp(-t/0.015)+gte(t,0.075)*0.6*exp(-(t-0.075)/0.015))':s=$SL_RATE:d=$d[ne$i];"
+  echo "aevalsrc=exprs='0.35*(exp(-t/0.015)+gte(t,0.075)*0.6*exp(-(t-0.075)/0.015))':s=$SL_RATE:d=${d}[ne$i];"
   echo "[nr$i][ne$i]amultiply[n$i];"
   if [[ $i == 1 || $i == 4 ]]; then
     # A creak is a quickening train of stick-slip clicks, each ringing two modes of the board.
@@ -26,9 +26,9 @@ step() {
     echo "[ca$i]bandpass=f=$f1:width_type=q:w=6[cx$i];[cb$i]bandpass=f=$f2:width_type=q:w=8,volume=0.6[cy$i];"
     echo "[cx$i][cy$i]amix=inputs=2:normalize=0,volume=3.5,adelay=delays=70:all=1[c$i];"
     creak="[c$i]"
-    parts=3
+    inputs=3
   fi
-  echo "[k$i][n$i]${creak}amix=inputs=$parts:normalize=0:duration=longest,lowpass=f=7000[s$i]"
+  echo "[k$i][n$i]${creak}amix=inputs=$inputs:normalize=0:duration=longest,lowpass=f=7000[s$i]"
 }
 
 sl_walk walk.wav step
