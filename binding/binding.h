@@ -193,11 +193,15 @@ template <class T> class class_builder {
     namespace_builder& end_class();
 
   private:
-    template <class V> void push_getter(V T::*field) {
+    template <class V, std::enable_if_t<!std::is_function_v<V>, int> = 0>
+    void push_getter(V T::*field) {
         detail::push_callable(L_, field);
         lua_pushcclosure(L_, &detail::field_get_thunk<T, V>, 1);
     }
-    template <class F> void push_getter(F f) { detail::push_method<T>(L_, f); }
+    template <class F, std::enable_if_t<!std::is_member_object_pointer_v<F>, int> = 0>
+    void push_getter(F f) {
+        detail::push_method<T>(L_, f);
+    }
     template <class F> void push_setter(F f) { detail::push_method<T>(L_, f); }
 
     void set_member(int table, const char* name) {
