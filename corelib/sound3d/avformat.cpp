@@ -228,6 +228,8 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
     bool opened_decoder = false;
     if (codec && decoder && avcodec_parameters_to_context(decoder.get(), stream->codecpar) >= 0) {
         decoder->pkt_timebase = stream->time_base;
+        // Codecs that decode frames in parallel (FLAC) may use every core, as ffmpeg does.
+        decoder->thread_count = 0;
         opened_decoder = avcodec_open2(decoder.get(), codec, nullptr) >= 0;
     }
     if (!opened_decoder) {
