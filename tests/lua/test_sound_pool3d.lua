@@ -66,6 +66,19 @@ do -- a failed load is -1 and leaves the slot free
 end
 release()
 
+do -- more slots than OpenAL has sources (256 by default): the plays beyond them are -1
+  local pool = tqx.sound_pool3d(300)
+  local results = {}
+  for i = 1, 300 do results[i] = pool:play_sound("short.wav", i % 5, 1, 0) end
+  local got = 0
+  while results[got + 1] == got do got = got + 1 end
+  t.truthy(got >= 100, "at least 100 sounds at once (got " .. got .. ")")
+  for i = got + 1, 300 do t.eq(results[i], -1, "play " .. i .. " once the sources ran out") end
+  pool:stop_all()
+  t.eq(pool:play_sound("short.wav", 0, 1, 0), 0, "after stop_all the sources are back")
+end
+release()
+
 do -- pools without slots
   for _, size in ipairs({0, -4}) do
     local pool = tqx.sound_pool3d(size)

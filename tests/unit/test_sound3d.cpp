@@ -12,8 +12,11 @@
 #include <AL/alext.h>
 #include <gtest/gtest.h>
 
+#include "binding/stack.h"
 #include "corelib/sound3d/sound3d.h"
+#include "lua_engine.h"
 #include "tests/unit/sound_files.h"
+#include "tqx_namespace.h"
 
 namespace {
 
@@ -345,6 +348,66 @@ TEST(Sound3d, HrtfAndListenerWithTheDeviceClosed) {
         EXPECT_FALSE(r);
     EXPECT_FALSE(sound3d::set_listener_coords(1, 2, 3));
     EXPECT_FALSE(sound3d::set_listener_ori(0, 1, 0, 0, 0, 1));
+}
+
+TEST(Sound3d, ScriptsReachTheMembersAsPublished) {
+    // Scripts cannot make a sound3d; the engine's helpers hand theirs over as a plain reference.
+    LuaEngine engine;
+    std::vector<std::string> args;
+    key_codes keys;
+    fill_key_codes(keys);
+    register_tqx(engine.L(), args, keys);
+    sound3d s;
+    ASSERT_TRUE(s.load(tone));
+    binding::push(engine.L(), &s);
+    lua_setglobal(engine.L(), "s");
+
+    const char* script = R"(
+        local function check(v, what) if not v then error(what, 2) end end
+        check(not pcall(tqx.sound3d), "tqx.sound3d() must fail")
+        check(s.active == true, "active")
+        check(s:set_coords(0.5, 1, 0) == true, "set_coords")
+        check(s.loops == false, "loops starts off")
+        s.loops = true
+        check(s.loops == true, "loops after writing it")
+        check(s:play() == true and s.playing == true and s.paused == false, "play")
+        check(s:pause() == true and s.paused == true and s.playing == false, "pause")
+        check(s:stop() == true and s.playing == false, "stop")
+        check(s:set_velocity(0, 0, 0) == true, "set_velocity")
+        check(s:set_direction(0, 1, 0) == true, "set_direction")
+        check(s:set_listener_coords(1, 2, 3) == true, "set_listener_coords")
+        check(s:set_listener_ori(0, 1, 0, 0, 0, 1) == true, "set_listener_ori")
+        check(s:set_hrtf(true, "IRC_1003") == true, "set_hrtf")
+        for _, name in ipairs({"active", "playing", "paused"}) do
+            check(not pcall(function() s[name] = false end), name .. " is read-only")
+        end
+        for _, name in ipairs({"get_coords", "get_velocity", "get_direction"}) do
+            check(s[name] == nil, name .. " is not published")
+        end
+        check(s:load("no such file") == false and s.active == true, "a failed load")
+    )";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = luaL_dostring(engine.L(), script);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0) << lua_tostring(engine.L(), -1);
+
+    // The listener and HRTF calls reached the shared state, whichever object they came through.
+    float x = 0, y = 0, z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 2.0f);
+    EXPECT_EQ(z, 3.0f);
+    float orientation[6] = {};
+    alGetListenerfv(AL_ORIENTATION, orientation);
+    EXPECT_EQ(orientation[1], 1.0f);
+    EXPECT_EQ(orientation[5], 1.0f);
+    EXPECT_EQ(hrtf_in_use(), "IRC_1003");
+    float sx = 0, sy = 0, sz = 0;
+    EXPECT_TRUE(s.get_coords(&sx, &sy, &sz));
+    EXPECT_EQ(sx, 0.5f);
+    EXPECT_TRUE(s.get_loops());
 }
 
 } // namespace
