@@ -26,9 +26,7 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) {
-    al_rest(seconds);
-}
+void rest(double seconds) { al_rest(seconds); }
 
 } // namespace
 
@@ -39,9 +37,7 @@ std::string get_data_path_luabridge(const std::string& org_name, const std::stri
     return standard_path(ALLEGRO_USER_DATA_PATH);
 }
 
-std::string get_resources_path_luabridge() {
-    return standard_path(ALLEGRO_RESOURCES_PATH);
-}
+std::string get_resources_path_luabridge() { return standard_path(ALLEGRO_RESOURCES_PATH); }
 
 bool copy_luabridge(const std::string& text) {
     if (!disp) return false;
@@ -58,13 +54,9 @@ bool game_window_luabridge(const std::string& title, bool show_window) {
     return code == GAME_WINDOW_OK;
 }
 
-void log_luabridge(const std::string& text) {
-    log(text);
-}
+void log_luabridge(const std::string& text) { log(text); }
 
-void end_game_luabridge() {
-    end_game(disp);
-}
+void end_game_luabridge() { end_game(disp); }
 
 // 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
 bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
