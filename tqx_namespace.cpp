@@ -4,6 +4,8 @@
 #include "binding/binding.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/sound3d/sound3d.h"
+#include "corelib/sound3d/sound_pool3d.h"
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -56,6 +58,22 @@ void log_luabridge(const std::string& text) { log(text); }
 
 void end_game_luabridge() { end_game(disp); }
 
+// 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
+bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
+    return sound3d::set_hrtf(on, name);
+}
+
+bool set_listener_ori_luabridge(sound3d*, int x, int y, int z, int up_x, int up_y, int up_z) {
+    return sound3d::set_listener_ori(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(z), static_cast<float>(up_x),
+                                     static_cast<float>(up_y), static_cast<float>(up_z));
+}
+
+bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
+    return sound3d::set_listener_coords(static_cast<float>(x), static_cast<float>(y),
+                                        static_cast<float>(z));
+}
+
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
     tqx.add_function("get_data_path", &get_data_path_luabridge)
@@ -64,6 +82,34 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_variable("arg", &args, true)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
+
+    // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
+    tqx.begin_class<sound3d>("sound3d")
+        .add_function("play", &sound3d::play)
+        .add_function("stop", &sound3d::stop)
+        .add_function("pause", &sound3d::pause)
+        .add_function("set_coords", &sound3d::set_coords)
+        .add_property("paused", &sound3d::get_paused)
+        .add_property("playing", &sound3d::get_playing)
+        .add_property("active", &sound3d::is_active)
+        .add_function("load", &sound3d::load)
+        .add_function("set_listener_ori", &set_listener_ori_luabridge)
+        .add_function("set_listener_coords", &set_listener_coords_luabridge)
+        .add_property("loops", &sound3d::get_loops, &sound3d::set_loops_noreturn)
+        .add_function("set_velocity", &sound3d::set_velocity)
+        .add_function("set_direction", &sound3d::set_direction)
+        .add_function("set_hrtf", &set_hrtf_luabridge)
+        .end_class()
+        .begin_class<sound_pool3d>("sound_pool3d")
+        .add_constructor<int>()
+        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("stop_sound", &sound_pool3d::stop_sound)
+        .add_function("set_sound_position", &sound_pool3d::set_sound_position)
+        .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
+        .add_function("stop_all", &sound_pool3d::stop_all)
+        .add_function("set_hrtf", &sound_pool3d::set_hrtf)
+        .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        .end_class();
 
     tqx.add_function("log", &log_luabridge);
 
