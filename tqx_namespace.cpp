@@ -1,6 +1,9 @@
 // Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
 #include "tqx_namespace.h"
 
+#include <chrono>
+#include <thread>
+
 #include "binding/binding.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
@@ -26,7 +29,14 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) { al_rest(seconds); }
+// al_rest asserts when the system is not up; a script may rest before opening the window.
+void rest(double seconds) {
+    if (!(seconds > 0)) return;
+    if (al_is_system_installed())
+        al_rest(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 } // namespace
 
