@@ -28,3 +28,10 @@ bool copy_luabridge(const std::string& text);
 bool game_window_luabridge(const std::string& title, bool show_window);
 void log_luabridge(const std::string& text);
 void end_game_luabridge();
+
+// Sound player adaptors.
+class sound;
+void fade_luabridge(sound* s);
+void soundplayer_play_sound_wait_loaded(sound* s);
+void soundplayer_play_sound_wait(const std::string& name);
+bool play_sound_luabridge(const std::string& name);
