@@ -27,9 +27,7 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) {
-    al_rest(seconds);
-}
+void rest(double seconds) { al_rest(seconds); }
 
 } // namespace
 
@@ -40,9 +38,7 @@ std::string get_data_path_luabridge(const std::string& org_name, const std::stri
     return standard_path(ALLEGRO_USER_DATA_PATH);
 }
 
-std::string get_resources_path_luabridge() {
-    return standard_path(ALLEGRO_RESOURCES_PATH);
-}
+std::string get_resources_path_luabridge() { return standard_path(ALLEGRO_RESOURCES_PATH); }
 
 bool copy_luabridge(const std::string& text) {
     if (!disp) return false;
@@ -59,30 +55,18 @@ bool game_window_luabridge(const std::string& title, bool show_window) {
     return code == GAME_WINDOW_OK;
 }
 
-void log_luabridge(const std::string& text) {
-    log(text);
-}
+void log_luabridge(const std::string& text) { log(text); }
 
-void end_game_luabridge() {
-    end_game(disp);
-}
+void end_game_luabridge() { end_game(disp); }
 
 // --- Sound player adaptors ---
-void fade_luabridge(sound* s) {
-    fade(s, 0, -50, 2.5f);
-}
+void fade_luabridge(sound* s) { fade(s, 0, -50, 2.5f); }
 
-void soundplayer_play_sound_wait_loaded(sound* s) {
-    play_sound_wait(s);
-}
+void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
 
-void soundplayer_play_sound_wait(const std::string& name) {
-    play_sound_wait(name);
-}
+void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
 
-bool play_sound_luabridge(const std::string& name) {
-    return play_sound(name);
-}
+bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
