@@ -37,7 +37,7 @@ double clamp_pitch(double pitch) {
 }
 
 double speed_factor(double pitch) {
-    return std::min(pitch / 100.0, max_speed);
+    return std::clamp(pitch / 100.0, min_speed, max_speed);
 }
 
 } // namespace sound_units

@@ -22,9 +22,11 @@ double clamp_pan(double pan_value);
 double clamp_gain(double gain_dB);
 double clamp_pitch(double pitch);
 
-// The library's playback speed for a pitch. The stored pitch has no upper limit, but the mixer
-// keeps its step in an int and walks off the sample beyond a few tens of thousands times normal
-// speed, so what reaches it is capped at a thousand times (ten octaves up).
+// The library's playback speed for a pitch, pitch / 100 within what the mixer can play: it
+// refuses speeds below 1/64 (so pitches 1 to 1.5625 all play at 1/64), and it keeps its step in
+// an int, walking off the sample beyond a few tens of thousands times normal speed, so speeds are
+// capped at a thousand times (ten octaves up). The stored pitch is not limited by either.
+constexpr double min_speed = 1.0 / 64.0;
 constexpr double max_speed = 1000.0;
 double speed_factor(double pitch);
 

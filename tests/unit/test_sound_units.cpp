@@ -88,7 +88,9 @@ TEST(SoundUnits, SettersKeepTheirRanges) {
 TEST(SoundUnits, SpeedIsPitchOverAHundredCappedForTheMixer) {
     EXPECT_DOUBLE_EQ(speed_factor(100), 1.0);
     EXPECT_DOUBLE_EQ(speed_factor(200), 2.0);
-    EXPECT_DOUBLE_EQ(speed_factor(1), 0.01);
+    EXPECT_DOUBLE_EQ(speed_factor(50), 0.5);
+    EXPECT_DOUBLE_EQ(speed_factor(1), min_speed) << "the slowest the mixer plays";
+    EXPECT_DOUBLE_EQ(speed_factor(1.5625), 1.0 / 64);
     EXPECT_DOUBLE_EQ(speed_factor(1e12), max_speed);
     EXPECT_DOUBLE_EQ(speed_factor(INFINITY), max_speed);
 }
