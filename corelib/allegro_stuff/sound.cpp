@@ -25,8 +25,14 @@ const char* const default_mixer = "default";
 // server that appears later is picked up by the sounds created after it.
 void install_audio() {
     if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit)) return;
-    if (!al_is_audio_installed() && !al_install_audio()) return;
-    if (!al_is_acodec_addon_initialized()) al_init_acodec_addon();
+    if (!al_is_audio_installed()) {
+        if (!al_install_audio()) return;
+        // The codec add-on's own flag outlives an audio shutdown that dropped its loaders, so a
+        // fresh audio install always registers them again.
+        al_init_acodec_addon();
+    } else if (!al_is_acodec_addon_initialized()) {
+        al_init_acodec_addon();
+    }
 }
 
 } // namespace
@@ -37,6 +43,8 @@ void sound::instance_deleter::operator()(ALLEGRO_SAMPLE_INSTANCE* p) const {
 
 sound::sound()
     : looping(false), panval(0), gainval(0), pitchval(100), paused(false), active(false) {
+    // A graph left from before an audio shutdown is gone; drop it before audio comes back.
+    audio_usable();
     install_audio();
     ++sounds;
     if (!audio_usable()) return;

@@ -94,3 +94,29 @@ touch server_up
 status=$(rig_wait_exit 30)
 [[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "the late-server script exited with $status"; }
 rig_assert_eq heard "$(cat "$RIG_OUT")" "sound after the server appeared"
+
+# --- audio shut down under live sounds ------------------------------------------------------
+# A window start-up that fails (here: no display) uninstalls audio, and the library frees every
+# voice, mixer, sample and instance with it. Sounds made earlier must fail from then on and
+# never touch what was freed.
+cat >lost.lua <<'LUA'
+local t = require("testlib")
+local s = tqx.sound()
+t.eq(s:load("tone.wav"), true, "load before the window")
+s.loops = true
+t.eq(s:play(), true, "play before the window")
+t.eq(tqx.game_window("t", true), false, "a window without a display")
+t.eq(s.playing, false, "the sound no longer plays")
+t.eq(s:play(), false, "play after audio was shut down")
+t.eq(s:pause(), false, "pause after audio was shut down")
+s.gain = -5
+t.eq(s.gain, 0, "gain after audio was shut down")
+t.eq(s:load("tone.wav"), false, "load after audio was shut down")
+s = nil
+collectgarbage()
+collectgarbage()
+print("survived")
+LUA
+DISPLAY= timeout 30 "$TQX_HOST" lost.lua >lost.out 2>lost.err \
+  || { cat lost.err >&2; rig_fail "the script whose audio was shut down failed or crashed"; }
+rig_assert_eq survived "$(cat lost.out)" "sounds outliving their audio"
