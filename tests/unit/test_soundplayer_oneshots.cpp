@@ -31,7 +31,8 @@ class OneShots : public ::testing::Test {
 };
 
 TEST_F(OneShots, FinishedOnesAreSweptByTheNextCallAndTheRestAtCleanup) {
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(play_sound(blip));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(play_sound(blip));
     EXPECT_EQ(sounds_vec.size(), 10u) << "all ten kept while they play";
     al_rest(0.5);
     ASSERT_TRUE(play_sound(blip));
