@@ -63,10 +63,9 @@ rig_start "$TQX_HOST" phases.lua
 for p in "${phases[@]}"; do
   for ((i = 0; i < 1000; i++)); do
     [[ -e at_$p ]] && break
-    [[ -s $_rig_status_file ]] && { cat "$RIG_ERR" >&2; rig_fail "script ended before phase $p"; }
     sleep 0.01
   done
-  [[ -e at_$p ]] || rig_fail "script never reached phase $p"
+  [[ -e at_$p ]] || { cat "$RIG_ERR" >&2; rig_fail "script never reached phase $p"; }
   rig_record_start "$p.wav"
   sleep 0.8
   rig_record_stop
