@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 rig_scratch
+# Sound needs no window: without an X connection a display going away cannot end the program.
+export DISPLAY=
 
 sox -n -r 44100 -c 1 -b 16 five.wav synth 5 sine 440 gain -6
 sox -n -r 44100 -c 1 -b 16 wait.wav synth 1.5 sine 550 gain -6

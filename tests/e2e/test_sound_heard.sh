@@ -5,6 +5,8 @@
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 rig_scratch
+# Sound needs no window: without an X connection a display going away cannot end the program.
+export DISPLAY=
 
 sox -n -r 44100 -c 1 -b 16 tone.wav synth 2 sine 440 gain -6
 ffmpeg -loglevel error -y -i tone.wav -c:a libopus tone.opus

@@ -5,6 +5,8 @@
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 rig_scratch
+# Sound needs no window: without an X connection a display going away cannot end the program.
+export DISPLAY=
 export LUA_PATH="$SRC_DIR/tests/lua/?.lua;;"
 
 sox -n -r 44100 -c 1 -b 16 tone.wav synth 0.5 sine 440 gain -6
