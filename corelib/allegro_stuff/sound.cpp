@@ -114,7 +114,7 @@ ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
     return si.get();
 }
 
-// A mixer made on demand. The design of the graph is one voice fed by "default"; every other
+// A mixer made on demand. The graph is one voice fed by "default"; every other
 // named mixer feeds "default", so its sounds are heard and follow the default's gain.
 ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
     ALLEGRO_MIXER* m =
