@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Dunk the fruit, from the porch: instructions, Escape, a round with a catch (the fruit found by
+# sweeping the tub), a round without one (a loss, ending survival mode) and a won round in
+# survival mode, which goes on.
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+instructions="Dunk the fruit. A fruit bobs along the tub in front of you. Move your head with the left and right arrows and press space to dunk: you catch the fruit when it is right in front of you. You have 12 seconds. F1 repeats this, escape leaves. Press enter to start."
+
+# sweep: catch the fruit. The head goes to the tub's second spot and dunks every second spot to
+# the other end. The fruit moves one spot at a time, less often than the dunks come, so it can
+# never slip past the three spots a dunk covers: one of the four dunks catches it.
+sweep() {
+  local i spot
+  for i in 1 2 3; do tap Left; done
+  for spot in 2 4 6 8; do
+    tap space
+    # The head needs half a second between two dunks; the moves take less than that.
+    sleep 0.45
+    grep -Fxq "Caught one!" "$RIG_SPOKEN" && { echo "ok: caught at spot $spot"; return 0; }
+    [ "$spot" = 8 ] || { tap Right; tap Right; }
+  done
+  said "Caught one!" 2
+}
+
+game_setup dunk_the_fruit
+export GLOAM_MANOR_SEED=11 GLOAM_MANOR_ROUND_SECONDS=12
+game_start
+to_main_menu
+
+echo "--- instructions, F1, Escape while playing"
+open_game 1 porch 1 dunk_the_fruit
+said "$instructions"
+rig_spoken_clear
+tap F1
+said "$instructions"
+tap Return
+sleep 1
+rig_spoken_clear
+tap Escape
+left_at_once "while playing"
+
+echo "--- a round with a catch"
+play_again
+said "$instructions"
+tap Return
+sleep 0.3
+sweep
+result "Time is up! You caught 1 fruit in 12 seconds." 20 "Well bobbed!"
+close_result
+
+echo "--- Escape before the start"
+play_again
+said "$instructions"
+rig_spoken_clear
+tap Escape
+left_at_once "at the instructions"
+leave_game_menu
+
+echo "--- survival mode: a round without a catch loses, and starts from nothing"
+survival
+said "$instructions" 30
+tap Return
+result "Time is up! You caught no fruit in 12 seconds." 20 \
+  "Not a single bite. The fruit wins this round."
+close_result
+survival_ended
+
+echo "--- survival mode: a round with a catch goes on"
+survival
+said "$instructions" 30
+tap Return
+sleep 0.3
+sweep
+result "Time is up! You caught 1 fruit in 12 seconds." 20
+close_result
+survival_went_on
+
+quit_game
+no_errors
