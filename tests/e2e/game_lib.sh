@@ -60,8 +60,8 @@ spoken_line() {
     "$RIG_SPOKEN"
 }
 
-# open_game ROOM_POSITION ROOM GAME_POSITION GAME: from the main menu through "Single game play",
-# the room and the game to its menu, then Play.
+# open_game ROOM_POSITION ROOM GAME: from the main menu through "Single game play" and the room
+# to the game's menu (the room's only installed game, so its first item), then Play.
 open_game() {
   local i
   press Return
@@ -70,8 +70,7 @@ open_game() {
   said "$2"
   press Return
   said "Select a game from this room..." 20
-  for ((i = 1; i < $3; i++)); do press Down; done
-  said "$4"
+  said "$3"
   press Return
   said "$game_intro"
   said Play

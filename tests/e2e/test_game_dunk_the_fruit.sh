@@ -31,7 +31,7 @@ game_start
 to_main_menu
 
 echo "--- instructions, F1, Escape while playing"
-open_game 1 porch 1 dunk_the_fruit
+open_game 1 porch dunk_the_fruit
 said "$instructions"
 rig_spoken_clear
 tap F1

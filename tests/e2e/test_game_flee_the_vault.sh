@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Flee the vault, from the cellar: the door hums, Escape, finding the door by walking every cell
+# of the vault row by row (from the menu, then in survival mode, which goes on), and a vault
+# that seals before the door is found (a loss, ending survival mode).
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+instructions() {
+  echo "Flee the vault. You are locked in a dark vault, 7 steps by 7. Somewhere in its walls a door hums: walk to it with the arrow keys before $1 are up. Up walks forward. Behind you the hum is lower. F1 repeats this, escape leaves. Press enter to start."
+}
+
+# step KEY: one step: the arrow held for a moment, then time for the next step to be allowed.
+step() {
+  RIG_KEY_DELAY=0.06 rig_keydown "$1" || rig_fail "keydown $1"
+  RIG_KEY_DELAY=0.3 rig_keyup "$1" || rig_fail "keyup $1"
+}
+
+escaped() { spoken_line "You escaped the vault in " >/dev/null; }
+
+# walk_every_cell: to the corner at the left and back, then along each row in turn, until the
+# door is reached. Steps into a wall only bump it.
+walk_every_cell() {
+  local i row key=Right
+  for i in 1 2 3 4 5 6; do step Left; escaped && return; done
+  for i in 1 2 3 4 5 6; do step Down; escaped && return; done
+  for row in 1 2 3 4 5 6 7; do
+    for i in 1 2 3 4 5 6; do step "$key"; escaped && return; done
+    step Up
+    escaped && return
+    if [ "$key" = Right ]; then key=Left; else key=Right; fi
+  done
+  rig_fail "walked every cell without finding the door"
+}
+
+game_setup flee_the_vault
+export GLOAM_MANOR_SEED=9
+unset GLOAM_MANOR_ROUND_SECONDS
+game_start
+to_main_menu
+
+echo "--- instructions, H, the door's hum, Escape while playing"
+open_game 3 celler flee_the_vault
+said "$(instructions "1 minute and 30 seconds")"
+rig_spoken_clear
+tap h
+said "$(instructions "1 minute and 30 seconds")"
+tap Return
+rig_record_start hum.wav
+sleep 1
+rig_record_stop
+rig_assert_between -60 -5 "$(rig_level hum.wav)" "level of the door's hum (dB)"
+rig_spoken_clear
+tap Escape
+left_at_once "while playing"
+
+echo "--- walking the vault to the door"
+play_again
+said "$(instructions "1 minute and 30 seconds")"
+rig_spoken_clear
+tap Return
+walk_every_cell
+said "$reader_help" 5
+heard "You escaped the vault in " 2
+rig_spoken_clear
+tap Down
+heard "You took " 3
+steps=$(spoken_line "You took ")
+close_result
+leave_game_menu
+
+echo "--- survival mode: the same vault again, from the start, goes on"
+survival
+said "$(instructions "1 minute and 30 seconds")" 30
+rig_spoken_clear
+tap Return
+walk_every_cell
+said "$reader_help" 5
+rig_spoken_clear
+tap Down
+heard "You took " 3
+rig_assert_eq "$steps" "$(spoken_line "You took ")" "steps counted from the start again"
+close_result
+survival_went_on
+quit_game
+no_errors
+
+echo "--- survival mode: the vault seals first, which loses and ends survival mode"
+export GLOAM_MANOR_ROUND_SECONDS=3
+game_start
+to_main_menu
+survival
+said "$(instructions "3 seconds")" 30
+tap Return
+result "The vault has sealed. You did not find the door within 3 seconds." 10 \
+  "You took 0 steps in the dark."
+close_result
+survival_ended
+quit_game
+no_errors

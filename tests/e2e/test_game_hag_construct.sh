@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Hag construct, from the back yard. With the seed fixed every play shows the same sequence, and
+# a wrong key is answered with the part that came next: so the player learns the sequence one
+# lost round at a time (each play starting afresh from round 1) until a round reaches round 3,
+# which is no loss. Then the same in survival mode: a win goes on, a wrong first part ends it.
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+instructions="Hag construct. Build the hag from her parts: up arrow is her hat, right arrow her broom, down arrow her cloak and left arrow her cauldron. Listen to the parts, then press the same arrows in the same order. Each round adds one part. F1 repeats this, escape leaves. Press enter to start."
+declare -A key_of=([hat]=Up [broom]=Right [cloak]=Down [cauldron]=Left)
+known=() # the parts learnt so far, in sequence order
+
+# play_hag: start a round and repeat the sequence: the known parts, then guesses of the hat,
+# until a part is wrong. Learns the part that was wanted and sets failed_round.
+play_hag() {
+  local round=1 length=2 i wanted
+  rig_spoken_clear
+  tap Return
+  while ((round <= 8)); do
+    said "Round $round." 10
+    said "Your turn." 20
+    for ((i = 0; i < length; i++)); do
+      if ((i < ${#known[@]})); then tap "${key_of[${known[i]}]}"; else tap Up; fi
+      sleep 0.3
+      if spoken_line "Wrong! " >/dev/null; then
+        wanted=$(spoken_line "Wrong! " | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
+        [ -n "${key_of[$wanted]:-}" ] || rig_fail "no part named in: $(spoken_line "Wrong! ")"
+        ((i < ${#known[@]})) && rig_fail "a known part was refused in round $round"
+        known+=("$wanted")
+        failed_round=$round
+        echo "ok: round $round refused part $((i + 1)); learnt: ${known[*]}"
+        return
+      fi
+      ((i < ${#known[@]})) || known+=(hat)
+    done
+    rig_spoken_clear
+    round=$((round + 1))
+    length=$((length + 1))
+  done
+  rig_fail "the hag was completed by guessing"
+}
+
+# rounds N: how the result names N completed rounds.
+rounds() { if (($1 == 1)); then echo "1 round"; else echo "$1 rounds"; fi; }
+
+game_setup hag_construct
+export GLOAM_MANOR_SEED=3
+game_start
+to_main_menu
+
+echo "--- instructions, Escape while the parts are shown"
+open_game 2 "back yard" hag_construct
+said "$instructions"
+rig_spoken_clear
+tap Return
+said "Round 1."
+tap Escape
+left_at_once "while the parts are shown"
+
+echo "--- learning the sequence from lost rounds, until a round goes past round 2"
+losses=0
+for play in 1 2 3 4 5 6; do
+  play_again
+  said "$instructions"
+  play_hag
+  said "$reader_help" 5
+  rig_spoken_clear
+  tap Down
+  heard "You built the hag through $(rounds $((failed_round - 1))) in " 3
+  rig_spoken_clear
+  tap Down
+  if ((failed_round < 3)); then
+    said "She falls apart before round 3. You lose."
+    losses=$((losses + 1))
+    close_result
+  else
+    # No third line: Down comes round to the first.
+    heard "Wrong! That was the " 3
+    close_result
+    break
+  fi
+done
+((failed_round >= 3)) || rig_fail "no round got past round 2 in $play plays"
+((losses >= 1)) || rig_fail "no lost round on the way"
+echo "ok: $losses lost rounds, then round $failed_round reached in play $play"
+leave_game_menu
+
+echo "--- survival mode: a round past round 2 goes on"
+survival
+said "$instructions" 30
+play_hag
+((failed_round >= 3)) || rig_fail "the learnt sequence failed in round $failed_round"
+said "$reader_help" 5
+close_result
+survival_went_on
+
+echo "--- survival mode: a wrong first part loses and ends survival mode"
+survival
+said "$instructions" 30
+rig_spoken_clear
+tap Return
+said "Round 1."
+said "Your turn." 10
+for wrong in hat broom cloak cauldron; do [ "$wrong" != "${known[0]}" ] && break; done
+tap "${key_of[$wrong]}"
+said "$reader_help" 5
+said "Wrong! That was the $wrong; the ${known[0]} came next."
+close_result
+survival_ended
+
+quit_game
+no_errors
