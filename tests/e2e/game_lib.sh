@@ -60,9 +60,9 @@ spoken_line() {
     "$RIG_SPOKEN"
 }
 
-# open_game ROOM_POSITION ROOM GAME: from the main menu through "Single game play" and the room
-# to the game's menu (the room's only installed game, so its first item), then Play.
-open_game() {
+# to_game_menu ROOM_POSITION ROOM GAME: from the main menu through "Single game play" and the
+# room to the game's menu (the room's only installed game, so its first item).
+to_game_menu() {
   local i
   press Return
   said "Select a room of the house"
@@ -74,7 +74,42 @@ open_game() {
   press Return
   said "$game_intro"
   said Play
+}
+
+# open_game ROOM_POSITION ROOM GAME: to the game's menu, then Play.
+open_game() {
+  to_game_menu "$@"
   press Return
+}
+
+# next_item: Down in a menu; prints the item then spoken.
+next_item() {
+  local i
+  press Down
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$RIG_SPOKEN" ] && break
+    sleep 0.02
+  done
+  sleep 0.1
+  tail -n 1 "$RIG_SPOKEN"
+}
+
+# learn_sounds_are NAME...: in the game's menu, "learn sounds" offers exactly these sounds, by
+# these names; then back to the game's menu.
+learn_sounds_are() {
+  local got=() i
+  press Down
+  said "learn sounds"
+  press Return
+  said "Use your arrow keys to navigate the menu, and enter to play the sound. Pressing space while the sound is playing will stop it." 10
+  sleep 0.2
+  got+=("$(tail -n 1 "$RIG_SPOKEN")")
+  for ((i = 1; i <= $#; i++)); do got+=("$(next_item)"); done
+  rig_assert_eq "$(printf '%s\n' "$@" "back to main menu" | LC_ALL=C sort)" \
+    "$(printf '%s\n' "${got[@]}" | LC_ALL=C sort)" "the sounds offered to learn"
+  press Escape
+  said "$game_intro" 10
+  said Play
 }
 
 # play_again: in the game's menu after a round, Play once more.

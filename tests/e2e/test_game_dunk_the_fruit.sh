@@ -31,7 +31,9 @@ game_start
 to_main_menu
 
 echo "--- instructions, F1, Escape while playing"
-open_game 1 porch dunk_the_fruit
+to_game_menu 1 porch dunk_the_fruit
+learn_sounds_are "dunk splash" "fruit bob" "fruit catch" "head swish" "time up" "tub edge"
+press Return
 said "$instructions"
 rig_spoken_clear
 tap F1

@@ -41,7 +41,9 @@ game_start
 to_main_menu
 
 echo "--- instructions, H, the door's hum, Escape while playing"
-open_game 3 celler flee_the_vault
+to_game_menu 3 celler flee_the_vault
+learn_sounds_are "door hum" "door open" footstep "vault sealed" "wall bump"
+press Return
 said "$(instructions "1 minute and 30 seconds")"
 rig_spoken_clear
 tap h

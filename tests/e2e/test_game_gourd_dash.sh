@@ -17,7 +17,10 @@ game_start
 to_main_menu
 
 echo "--- Escape while playing"
-open_game 2 "back yard" gourd_dash
+to_game_menu 2 "back yard" gourd_dash
+learn_sounds_are "gourd hit" "gourd pass" "gourd roll" "gourd squash" "lane edge" "lane step" \
+  "time up"
+press Return
 said "$(instructions "5 seconds")"
 tap Return
 sleep 0.5

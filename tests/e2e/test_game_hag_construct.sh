@@ -51,7 +51,10 @@ game_start
 to_main_menu
 
 echo "--- instructions, Escape while the parts are shown"
-open_game 2 "back yard" hag_construct
+to_game_menu 2 "back yard" hag_construct
+learn_sounds_are "broom sweep" "cauldron bubble" "cloak swirl" "hag cackle" "part added" "witch hat" \
+  "wrong part"
+press Return
 said "$instructions"
 rig_spoken_clear
 tap Return

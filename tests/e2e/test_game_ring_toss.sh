@@ -96,7 +96,10 @@ game_start
 to_main_menu
 
 echo "--- instructions, Escape in the aim bar"
-open_game 4 "living room" ring_toss
+to_game_menu 4 "living room" ring_toss
+learn_sounds_are "aim sweep" "bottle hum" "no rings" "ring clink" "ring throw" "ring thud" "rings won" \
+  "throw whistle"
+press Return
 said "$instructions"
 tap Return
 said "Ring 1 of 5. Listen for the bottle."

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Bone minstrel, from the living room: the beat is heard, Escape, Space on every beat (a win),
+# Space half a beat off every time (all strays, a loss ending survival mode) and on exactly half
+# the beats (no loss: survival mode goes on).
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+instructions="Bone minstrel. A skeleton drums on its bones. After 4 knocks of its jaw to count you in, press space on each of its 16 beats. Hit at least half of them right on time. F1 repeats this, escape leaves. Press enter to start."
+# The skeleton's timing: "Ready?" as the round starts, the first of four count-in knocks a
+# second later, then a beat every 0.6 s.
+first_beat_us=3400000
+beat_us=600000
+
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# ready_at: wait for "Ready?" and print when it was spoken (microseconds).
+ready_at() {
+  local i
+  for ((i = 0; i < 2000; i++)); do
+    grep -Fxq "Ready?" "$RIG_SPOKEN" && { now_us; return 0; }
+    sleep 0.005
+  done
+  return 1
+}
+
+# drum OFFSET...: start the round and press Space once for each beat in turn, OFFSET
+# milliseconds after it ("-" for none). The round starts on Enter's key-down; "Ready?" is
+# watched for at once, since it marks the start of the skeleton's clock.
+drum() {
+  local start k=0 off target now
+  rig_spoken_clear
+  RIG_KEY_DELAY=0 rig_keydown Return || rig_fail "keydown Return"
+  start=$(ready_at) || rig_fail "the skeleton did not get ready"
+  RIG_KEY_DELAY=0 rig_keyup Return || rig_fail "keyup Return"
+  for off in "$@"; do
+    k=$((k + 1))
+    [ "$off" = - ] && continue
+    target=$((start + first_beat_us + (k - 1) * beat_us + off * 1000))
+    now=$(now_us)
+    if ((target > now)); then sleep "$(awk -v d=$((target - now)) 'BEGIN { printf "%.6f", d / 1e6 }')"; fi
+    RIG_KEY_DELAY=0.03 rig_keydown space || rig_fail "keydown space"
+    RIG_KEY_DELAY=0 rig_keyup space || rig_fail "keyup space"
+  done
+}
+
+start_round() {
+  rig_spoken_clear
+  tap Return
+}
+
+game_setup bone_minstrel
+game_start
+to_main_menu
+
+echo "--- instructions, the beat is heard, Escape while it plays"
+to_game_menu 4 "living room" bone_minstrel
+learn_sounds_are "bone beat" "bones rattle" "jaw knock" "skeleton slump"
+press Return
+said "$instructions"
+start_round
+said "Ready?" 5
+sleep 1
+rig_record_start beat.wav
+sleep 1.5
+rig_record_stop
+rig_assert_between -50 -3 "$(rig_level beat.wav)" "level of the count-in and the first beats (dB)"
+rig_spoken_clear
+tap Escape
+left_at_once "while drumming"
+
+echo "--- Space on every beat"
+play_again
+said "$instructions"
+drum 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+result "You hit 16 of 16 beats: 100 percent, in 12 seconds of drumming." 10
+rig_spoken_clear
+tap Down
+heard "Your hits were " 3
+rig_spoken_clear
+tap Down
+said "The skeleton bows to you."
+close_result
+leave_game_menu
+
+echo "--- survival mode: every press half a beat off loses and ends survival mode"
+survival
+said "$instructions" 30
+drum 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300
+result "You hit 0 of 16 beats: 0 percent, in 12 seconds of drumming." 10 \
+  "16 presses missed every beat."
+rig_spoken_clear
+tap Down
+said "Fewer than half. The skeleton shakes its skull."
+close_result
+survival_ended
+
+echo "--- survival mode: exactly half the beats is enough and goes on"
+survival
+said "$instructions" 30
+drum 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 -
+result "You hit 8 of 16 beats: 50 percent, in 12 seconds of drumming." 10
+close_result
+survival_went_on
+
+quit_game
+no_errors

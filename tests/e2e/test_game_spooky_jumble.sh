@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Spooky jumble, from the porch (offered by a house that does not mark it as a testing game):
+# the player unscrambles the spoken letters against the game's word list. Escape while typing,
+# Enter on its own and F1 while typing, a wrong word, answers in capitals with spaces around,
+# one right answer (a loss, ending survival mode) and exactly two (no loss, going on).
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+instructions="Spooky jumble. You hear the letters of a spooky word in a jumbled order. Type the word and press enter. Enter on its own repeats the letters, F1 repeats this, escape leaves. 5 words. Press enter to start."
+words=$(sed -n '/^local words = {/,/^}/p' "$GAME_DIR/extras/spooky_jumble" | grep -o '"[a-z]*"' | tr -d '"')
+[ "$(wc -w <<<"$words")" -ge 5 ] || rig_fail "no word list found in the game"
+
+sorted() { grep -o . <<<"$1" | sort | tr -d '\n'; }
+
+# prompt N: wait for word N's letters.
+prompt() { heard "Word $1 of 5: " 10; }
+
+# solve N: the word that word N's letters spell (after prompt N).
+solve() {
+  local line letters w
+  line=$(spoken_line "Word $1 of 5: ")
+  letters=$(tr -cd 'A-Z' <<<"${line#*: }" | tr 'A-Z' 'a-z')
+  for w in $words; do
+    if [ "$(sorted "$w")" = "$(sorted "$letters")" ]; then
+      [ "$w" != "$letters" ] || { echo "unjumbled: $line" >&2; return 1; }
+      echo "$w"
+      return 0
+    fi
+  done
+  echo "no word has the letters of: $line" >&2
+  return 1
+}
+
+# answer TEXT: type TEXT and press Enter.
+answer() {
+  rig_spoken_clear
+  rig_type "$1"
+  tap Return
+}
+
+# right N: word N answered right.
+right() {
+  local word
+  prompt "$1"
+  word=$(solve "$1") || rig_fail "word $1 cannot be solved"
+  answer "$word"
+  said "Right! $word." 5
+}
+
+# wrong N: word N answered wrong; the game tells the word.
+wrong() {
+  local word
+  prompt "$1"
+  word=$(solve "$1") || rig_fail "word $1 cannot be solved"
+  answer "spooky"
+  said "No, it was $word." 5
+}
+
+game_setup spooky_jumble
+export GLOAM_MANOR_SEED=13
+game_start
+to_main_menu
+
+echo "--- instructions, Escape while typing"
+to_game_menu 1 porch spooky_jumble
+learn_sounds_are "jumble lost" "jumble won" "letters jumble" "right answer" "wrong answer"
+press Return
+said "$instructions"
+rig_spoken_clear
+tap Return
+prompt 1
+rig_type "gho"
+tap Escape
+left_at_once "while typing"
+
+echo "--- four words of five: Enter alone, F1, a wrong word, capitals and spaces"
+play_again
+said "$instructions"
+rig_spoken_clear
+tap Return
+right 1
+prompt 2
+first_prompt=$(spoken_line "Word 2 of 5: ")
+rig_spoken_clear
+tap Return
+said "$first_prompt" 5
+rig_spoken_clear
+tap F1
+tap Return
+said "$instructions" 5
+wrong 2
+right 3
+right 4
+prompt 5
+word=$(solve 5) || rig_fail "word 5 cannot be solved"
+answer " $(tr 'a-z' 'A-Z' <<<"$word") "
+said "Right! $word." 5
+said "$reader_help" 10
+heard "You unscrambled 4 of 5 words in " 1
+rig_spoken_clear
+tap Down
+said "Well spelled!"
+rig_spoken_clear
+tap Down
+heard "The words were " 3
+close_result
+leave_game_menu
+
+echo "--- survival mode: one right answer loses and ends survival mode"
+survival
+said "$instructions" 30
+rig_spoken_clear
+tap Return
+right 1
+for n in 2 3 4 5; do wrong "$n"; done
+said "$reader_help" 10
+heard "You unscrambled 1 of 5 words in " 1
+rig_spoken_clear
+tap Down
+said "Fewer than 2 right. The jumble wins this time."
+close_result
+survival_ended
+
+echo "--- survival mode: two right answers are enough and go on"
+survival
+said "$instructions" 30
+rig_spoken_clear
+tap Return
+wrong 1
+right 2
+wrong 3
+right 4
+wrong 5
+said "$reader_help" 10
+heard "You unscrambled 2 of 5 words in " 1
+close_result
+survival_went_on
+
+quit_game
+no_errors
