@@ -28,3 +28,10 @@ bool copy_luabridge(const std::string& text);
 bool game_window_luabridge(const std::string& title, bool show_window);
 void log_luabridge(const std::string& text);
 void end_game_luabridge();
+
+// --- Menu adaptors ---
+class dynamic_menu;
+void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos);
+void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos);
+void menu_set_display_luabridge(dynamic_menu* m);
+// --- end of menu adaptors ---
