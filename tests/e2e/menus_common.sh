@@ -54,3 +54,13 @@ colour_rows() {
     $1 == r && $2 == g && $3 == b { y = int((NR - 1) / 640); n++; if (n == 1 || y < lo) lo = y; if (y > hi) hi = y }
     END { if (n) print n, lo, hi; else print 0, "-", "-" }'
 }
+
+# tap KEY: press KEY for 0.1 s. The release goes to the X server, not to the window, so it
+# cannot fail when the press has already ended the program (a held key would stay down).
+tap() {
+  _rig_win || return 1
+  xdotool keydown --window "$RIG_WINDOW" "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep "${RIG_KEY_DELAY:-0.1}"
+}

@@ -57,8 +57,7 @@ rig_spoken_clear
 rig_record_start step.wav
 rig_key Return
 sleep 0.6
-rig_keydown space
-rig_keyup space
+tap space
 sleep 0.8
 rig_record_stop
 rig_assert_between 430 450 "$(rig_freq step.wav)" "Hz of step.ogg"
@@ -68,8 +67,7 @@ expect_spoken "nothing said when the menu comes back" ""
 rig_record_start again.wav
 rig_key Return
 sleep 0.5
-rig_keydown space
-rig_keyup space
+tap space
 sleep 0.3
 rig_record_stop
 rig_assert_between 430 450 "$(rig_freq again.wav)" "Enter again plays step: the menu came back on it"
