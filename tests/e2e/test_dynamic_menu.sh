@@ -183,7 +183,8 @@ f:write(a, " ", b, "\n")
 f:close()
 LUA
 rm -f result
-start_script fail.lua
+rig_spoken_clear
+rig_start "$TQX_HOST" fail.lua
 finish
 rig_assert_eq "-1 -1" "$(cat result)" "both runs fail"
 sleep 0.3
