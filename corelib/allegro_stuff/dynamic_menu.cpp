@@ -124,7 +124,8 @@ void dynamic_menu::set_callback(menu_callback functocall, std::string) {
 bool dynamic_menu::set_font(std::string f, int size) {
     if (f.empty() || !ensure_platform_system()) return false;
     if (!al_is_font_addon_initialized() && !al_init_font_addon()) return false;
-    if (!al_is_ttf_addon_initialized() && !al_init_ttf_addon()) return false;
+    // TrueType files need their add-on; without it the font add-on's own formats still load.
+    if (!al_is_ttf_addon_initialized()) al_init_ttf_addon();
     ALLEGRO_FONT* loaded = al_load_font(f.c_str(), size, 0);
     if (!loaded) return false;
     // The menu owns its font and nothing else can reach it, so the one it replaces goes.
