@@ -1,9 +1,10 @@
 // The audio menu: items announced by speech and their own sounds, moved through with the keys.
 #include "corelib/allegro_stuff/dynamic_menu.h"
 
+#include <memory>
+
 #include <allegro5/allegro_ttf.h>
 
-#include "corelib/allegro_stuff/allegro_handles.h"
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -39,11 +40,17 @@ menu_key classify(int keycode) {
     }
 }
 
+struct queue_deleter {
+    void operator()(ALLEGRO_EVENT_QUEUE* q) const { al_destroy_event_queue(q); }
+};
+// A run's queue lives only for the run, which nothing else interrupts.
+using run_queue = std::unique_ptr<ALLEGRO_EVENT_QUEUE, queue_deleter>;
+
 // The run's own queue on the keyboard, so keys pressed before the run are never seen.
-event_queue_ptr keyboard_queue() {
+run_queue keyboard_queue() {
     if (!ensure_platform_system()) return nullptr;
     if (!al_is_keyboard_installed() && !al_install_keyboard()) return nullptr;
-    event_queue_ptr queue(al_create_event_queue());
+    run_queue queue(al_create_event_queue());
     if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
     return queue;
 }
@@ -176,7 +183,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
     }
     if (!text.empty()) sr->speak_any_interrupt(text);
     flip();
-    event_queue_ptr queue = keyboard_queue();
+    run_queue queue = keyboard_queue();
     if (!queue) return -1;
     for (;;) {
         const menu_key key = classify(wait_key_down(queue.get()));
@@ -224,7 +231,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     draw_list(list_top, false);
     if (speak && !textarray[position - 1].empty()) sr->speak_any(textarray[position - 1]);
 
-    event_queue_ptr queue = keyboard_queue();
+    run_queue queue = keyboard_queue();
     if (!queue) return -1;
 
     for (;;) {

@@ -1,4 +1,5 @@
-// Per-item callbacks of the audio menu, chosen with a real Enter key under the test X server.
+// Menu runs only engine code can start, chosen with a real Enter key under the test X server: the
+// per-item callbacks and the fixed credits screen.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/misc/text_screens.h"
 
 namespace {
 
@@ -41,32 +43,40 @@ bool spoken_contains(const std::string& line) {
     return false;
 }
 
-class MenuCallbacks : public ::testing::Test {
+class MenuKeys : public ::testing::Test {
   protected:
-    void SetUp() override {
+    // One window for the whole program: Allegro's audio cannot be installed a second time in one
+    // process once uninstalled.
+    static void SetUpTestSuite() {
         const char* d = std::getenv("DISPLAY");
-        if (!d || !*d) GTEST_SKIP() << "needs the test X server";
+        if (!d || !*d) return;
         int code = 0;
-        window = game_window("Menu callbacks", true, &code);
-        ASSERT_NE(nullptr, window) << "game_window code " << code;
+        window = game_window("Menu keys", true, &code);
+        if (!window) return;
         const std::string find = "timeout 10 xdotool search --sync --onlyvisible --pid " +
                                  std::to_string(getpid()) + " | head -n 1";
         std::unique_ptr<FILE, int (*)(FILE*)> p(popen(find.c_str(), "r"), pclose);
         char buf[64] = {0};
-        ASSERT_TRUE(p && fgets(buf, sizeof buf, p.get()));
-        window_id = std::stoul(buf);
+        if (p && fgets(buf, sizeof buf, p.get())) window_id = std::stoul(buf);
         const std::string focus = "xdotool windowfocus --sync " + std::to_string(window_id) +
                                   " && xdotool mousemove --window " + std::to_string(window_id) +
                                   " 100 100";
-        ASSERT_EQ(0, std::system(focus.c_str()));
+        if (window_id && std::system(focus.c_str()) != 0) window_id = 0;
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         if (window) end_game(window);
+        window = nullptr;
+    }
+    void SetUp() override {
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d) GTEST_SKIP() << "needs the test X server";
+        ASSERT_NE(nullptr, window) << "no game window";
+        ASSERT_NE(0u, window_id) << "the window was not found or focused";
     }
 
-    // Runs the menu from start with intro marker, pressing Enter once the marker has been said
-    // (again each second, in case a key came before the menu's queue).
-    int choose(dynamic_menu& menu, unsigned int start, const std::string& marker) {
+    // Calls run, pressing Enter once marker has been said (again each second, in case a key came
+    // before the menu's queue).
+    template <class F> auto with_enter(const std::string& marker, F run) {
         std::atomic<bool> done{false};
         std::thread keys([&] {
             for (int i = 0; i < 100 && !spoken_contains(marker); ++i)
@@ -79,18 +89,23 @@ class MenuCallbacks : public ::testing::Test {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
-        const int result = menu.run_extended("", marker, start, false);
+        auto result = run();
         done = true;
         keys.join();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return result;
     }
+    int choose(dynamic_menu& menu, unsigned int start, const std::string& marker) {
+        return with_enter(marker, [&] { return menu.run_extended("", marker, start, false); });
+    }
 
-    ALLEGRO_DISPLAY* window = nullptr;
-    unsigned long window_id = 0;
+    static ALLEGRO_DISPLAY* window;
+    static unsigned long window_id;
 };
+ALLEGRO_DISPLAY* MenuKeys::window = nullptr;
+unsigned long MenuKeys::window_id = 0;
 
-TEST_F(MenuCallbacks, ResultFollowsTheChosenItemsCallback) {
+TEST_F(MenuKeys, ResultFollowsTheChosenItemsCallback) {
     int first = 0, second = 0, fifth = 0;
     std::unique_ptr<dynamic_menu> menu(
         create_menu({"One", "Two", "Three"}, {}, {&returns_one, &returns_zero}, {&first, &second}));
@@ -119,6 +134,15 @@ TEST_F(MenuCallbacks, ResultFollowsTheChosenItemsCallback) {
     EXPECT_EQ(5, choose(*menu, 5, "callback case five"));
     EXPECT_EQ(5, last_call.position);
     EXPECT_EQ(&fifth, last_call.arg);
+}
+
+TEST_F(MenuKeys, FixedCreditsScreenNamesTheGameAndReturnsOnEnter) {
+    const std::string first = "Gloam Manor! brought to you by 3QX Solutions!";
+    with_enter(first, [&] {
+        credits(window, "Gloam Manor");
+        return 0;
+    });
+    EXPECT_TRUE(spoken_contains(first));
 }
 
 } // namespace
