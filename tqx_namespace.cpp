@@ -1,9 +1,17 @@
 // Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
 #include "tqx_namespace.h"
 
+#include <chrono>
+#include <thread>
+
 #include "binding/binding.h"
+#include "corelib/allegro_stuff/sound.h"
+#include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/sound3d/sound3d.h"
+#include "corelib/sound3d/sound_pool3d.h"
+#include "corelib/soundplayer/soundplayer.h"
 // --- menus ---
 #include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/menu_helper/dir_children.h"
@@ -34,7 +42,14 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) { al_rest(seconds); }
+// al_rest asserts when the system is not up; a script may rest before opening the window.
+void rest(double seconds) {
+    if (!(seconds > 0)) return;
+    if (al_is_system_installed())
+        al_rest(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 } // namespace
 
@@ -66,6 +81,31 @@ void log_luabridge(const std::string& text) { log(text); }
 
 void end_game_luabridge() { end_game(disp); }
 
+// 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
+bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
+    return sound3d::set_hrtf(on, name);
+}
+
+bool set_listener_ori_luabridge(sound3d*, int x, int y, int z, int up_x, int up_y, int up_z) {
+    return sound3d::set_listener_ori(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(z), static_cast<float>(up_x),
+                                     static_cast<float>(up_y), static_cast<float>(up_z));
+}
+
+bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
+    return sound3d::set_listener_coords(static_cast<float>(x), static_cast<float>(y),
+                                        static_cast<float>(z));
+}
+
+// --- Sound player adaptors ---
+void fade_luabridge(sound* s) { fade(s, 0, -50, 2.5f); }
+
+void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
+
+void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
+
+bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
+
 // --- Menu adaptors ---
 void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
     m->add_item_sound(std::move(name), pos, nullptr, nullptr);
@@ -89,6 +129,58 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
 
+    // --- Classes: sound, sound_pool ---
+    tqx.begin_class<sound>("sound")
+        .add_constructor<>()
+        .add_function("load", &sound::load)
+        .add_property("pan", &sound::get_pan, &sound::set_pan_noreturn)
+        .add_property("gain", &sound::get_gain, &sound::set_gain_noreturn)
+        .add_property("pitch", &sound::get_pitch, &sound::set_pitch_noreturn)
+        .add_property("loops", &sound::get_loop, &sound::set_loop_noreturn)
+        .add_function("play", &sound::play)
+        .add_property("playing", &sound::is_playing)
+        .add_function("pause", &sound::pause)
+        .add_property("paused", &sound::get_paused)
+        .add_property("active", &sound::get_active)
+        .add_function("stop", &sound::stop)
+        .add_function("preload", &sound::preload)
+        .end_class();
+    tqx.begin_class<sound_pool>("sound_pool")
+        .add_constructor<int>()
+        .add_function("play_stationary", &sound_pool::play_stationary)
+        .add_function("play_stationary_extended", &sound_pool::play_stationary_extended)
+        .add_function("play_1d", &sound_pool::play_1d)
+        .add_function("play_extended_1d", &sound_pool::play_extended_1d)
+        .add_function("play_2d", &sound_pool::play_2d)
+        .add_function("play_extended_2d", &sound_pool::play_extended_2d)
+        .add_function("play_3d", &sound_pool::play_3d)
+        .add_function("play_extended_3d", &sound_pool::play_extended_3d)
+        .add_function("sound_is_active", &sound_pool::sound_is_active)
+        .add_function("sound_is_playing", &sound_pool::sound_is_playing)
+        .add_function("pause_sound", &sound_pool::pause_sound)
+        .add_function("resume_sound", &sound_pool::resume_sound)
+        .add_function("pause_all", &sound_pool::pause_all)
+        .add_function("resume_all", &sound_pool::resume_all)
+        .add_function("update_listener_1d", &sound_pool::update_listener_1d)
+        .add_function("update_listener_2d", &sound_pool::update_listener_2d)
+        .add_function("update_listener_3d", &sound_pool::update_listener_3d)
+        .add_function("update_sound_1d", &sound_pool::update_sound_1d)
+        .add_function("update_sound_2d", &sound_pool::update_sound_2d)
+        .add_function("update_sound_3d", &sound_pool::update_sound_3d)
+        .add_function("update_sound_start_values", &sound_pool::update_sound_start_values)
+        .add_function("update_sound_range_1d", &sound_pool::update_sound_range_1d)
+        .add_function("update_sound_range_2d", &sound_pool::update_sound_range_2d)
+        .add_function("update_sound_range_3d", &sound_pool::update_sound_range_3d)
+        .add_function("destroy_all", &sound_pool::destroy_all)
+        .add_function("destroy_sound", &sound_pool::destroy_sound)
+        .add_data("max_distance", &sound_pool::max_distance)
+        .add_data("pan_step", &sound_pool::pan_step)
+        .add_data("volume_step", &sound_pool::volume_step)
+        .add_data("behind_pitch_decrease", &sound_pool::behind_pitch_decrease)
+        .add_data("behind_volume_decrease", &sound_pool::behind_volume_decrease)
+        .add_data("above_pitch", &sound_pool::above_pitch)
+        .end_class();
+
     // --- menus: the class, after keyboard ---
     tqx.begin_class<dynamic_menu>("dynamic_menu")
         .add_constructor<unsigned int>()
@@ -108,6 +200,34 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .end_class();
     // --- end of menus: the class ---
 
+    // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
+    tqx.begin_class<sound3d>("sound3d")
+        .add_function("play", &sound3d::play)
+        .add_function("stop", &sound3d::stop)
+        .add_function("pause", &sound3d::pause)
+        .add_function("set_coords", &sound3d::set_coords)
+        .add_property("paused", &sound3d::get_paused)
+        .add_property("playing", &sound3d::get_playing)
+        .add_property("active", &sound3d::is_active)
+        .add_function("load", &sound3d::load)
+        .add_function("set_listener_ori", &set_listener_ori_luabridge)
+        .add_function("set_listener_coords", &set_listener_coords_luabridge)
+        .add_property("loops", &sound3d::get_loops, &sound3d::set_loops_noreturn)
+        .add_function("set_velocity", &sound3d::set_velocity)
+        .add_function("set_direction", &sound3d::set_direction)
+        .add_function("set_hrtf", &set_hrtf_luabridge)
+        .end_class()
+        .begin_class<sound_pool3d>("sound_pool3d")
+        .add_constructor<int>()
+        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("stop_sound", &sound_pool3d::stop_sound)
+        .add_function("set_sound_position", &sound_pool3d::set_sound_position)
+        .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
+        .add_function("stop_all", &sound_pool3d::stop_all)
+        .add_function("set_hrtf", &sound_pool3d::set_hrtf)
+        .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        .end_class();
+
     // --- menus: free functions before the sound players ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
@@ -116,6 +236,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("direction_bar", &direction_bar);
     // --- end of menus: free functions before the sound players ---
 
+    // --- Sound player functions: fade ... play_sound_wait ---
+    tqx.add_function("fade", &fade_luabridge)
+        .add_function("fade_extended", &fade)
+        .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
+        .add_function("play_sound_wait", &soundplayer_play_sound_wait);
+
     // --- menus: free functions before log ---
     tqx.add_function("get_cpu_name", &get_cpu_name)
         .add_function("credits", &credits_luabridge)
@@ -123,6 +249,9 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- end of menus: free functions before log ---
 
     tqx.add_function("log", &log_luabridge);
+
+    // --- Sound player: play_sound ---
+    tqx.add_function("play_sound", &play_sound_luabridge);
 
     // --- menus: free functions after log ---
     tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
