@@ -1,7 +1,11 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
+
+#include <pthread.h>
 
 int screen_reader::classes = 0;
 screen_reader* screen_reader::classptr = nullptr;
@@ -17,6 +21,36 @@ namespace {
 // again, so such text is refused before it is sent.
 bool speakable(const std::string& text) { return !text.empty() && text[0] != '\0'; }
 
+// While alive, a write to a service that has gone away fails with an error instead of raising
+// SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
+// caused is taken off the pending set before the old mask returns.
+class sigpipe_guard {
+  public:
+    sigpipe_guard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~sigpipe_guard() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none = {0, 0};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    sigpipe_guard(const sigpipe_guard&) = delete;
+    sigpipe_guard& operator=(const sigpipe_guard&) = delete;
+
+  private:
+    sigset_t pipe_, old_;
+    bool was_pending_;
+};
+
 } // namespace
 
 screen_reader::screen_reader() {
@@ -28,6 +62,7 @@ screen_reader::~screen_reader() {
     if (--classes > 0) return;
     classptr = nullptr;
     if (sd) {
+        sigpipe_guard guard;
         spd_close(sd);
         sd = nullptr;
     }
@@ -63,6 +98,7 @@ bool screen_reader::sd_is_available() {
     // only the first failing open tries that; later retries just connect, which is instant and
     // still finds a service that came up in the meantime.
     char* error = nullptr;
+    sigpipe_guard guard;
     sd = spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, spawn_tried ? 0 : 1,
                    &error);
     free(error);
@@ -72,12 +108,16 @@ bool screen_reader::sd_is_available() {
 
 bool screen_reader::speak_sd(std::string text) {
     if (!speakable(text) || !sd_is_available()) return false;
+    sigpipe_guard guard;
     return spd_say(sd, SPD_MESSAGE, text.c_str()) != -1;
 }
 
 bool screen_reader::speak_sd_interrupt(std::string text) {
     if (!speakable(text) || !sd_is_available()) return false;
-    if (spd_cancel_all(sd) != 0) return false;
+    {
+        sigpipe_guard guard;
+        if (spd_cancel_all(sd) != 0) return false;
+    }
     return speak_sd(text);
 }
 
