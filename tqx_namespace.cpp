@@ -28,7 +28,10 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) { al_rest(seconds); }
+// al_rest needs the core system; a script may pause before anything has installed it.
+void rest(double seconds) {
+    if (ensure_system()) al_rest(seconds);
+}
 
 } // namespace
 

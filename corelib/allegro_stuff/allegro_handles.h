@@ -1,16 +1,35 @@
 // Owning holders for the Allegro handles of the input and timing objects.
 #pragma once
 
-#include <memory>
-
 #include <allegro5/allegro.h>
 
-struct event_queue_deleter {
-    void operator()(ALLEGRO_EVENT_QUEUE* q) const { al_destroy_event_queue(q); }
-};
-using event_queue_ptr = std::unique_ptr<ALLEGRO_EVENT_QUEUE, event_queue_deleter>;
+#include "corelib/misc/game_window.h"
 
-struct allegro_timer_deleter {
-    void operator()(ALLEGRO_TIMER* t) const { al_destroy_timer(t); }
+// An Allegro handle that dies with the core system. A failed start-up uninstalls the system, and
+// with it every queue and timer, even while scripts still hold objects that use them; a holder
+// whose system has gone since lets go of its pointer instead of using or freeing it again.
+template <class T, void (*destroy)(T*)> class platform_handle {
+  public:
+    platform_handle() = default;
+    ~platform_handle() { reset(nullptr); }
+    platform_handle(const platform_handle&) = delete;
+    platform_handle& operator=(const platform_handle&) = delete;
+
+    void reset(T* p) {
+        if (T* old = get()) destroy(old);
+        p_ = p;
+        generation_ = platform_generation();
+    }
+    // The handle, or null when there is none or the system it belonged to is gone.
+    T* get() {
+        if (p_ && generation_ != platform_generation()) p_ = nullptr;
+        return p_;
+    }
+
+  private:
+    T* p_ = nullptr;
+    unsigned generation_ = 0;
 };
-using allegro_timer_ptr = std::unique_ptr<ALLEGRO_TIMER, allegro_timer_deleter>;
+
+using event_queue_ptr = platform_handle<ALLEGRO_EVENT_QUEUE, al_destroy_event_queue>;
+using allegro_timer_ptr = platform_handle<ALLEGRO_TIMER, al_destroy_timer>;

@@ -15,11 +15,12 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
     if (!ensure_platform_system()) return;
     if (!al_is_keyboard_installed() && !al_install_keyboard()) return;
     queue.reset(al_create_event_queue());
-    if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
+    if (ALLEGRO_EVENT_QUEUE* q = queue.get()) al_register_event_source(q, al_get_keyboard_event_source());
 }
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
-    if (!queue || !al_get_next_event(queue.get(), &event)) return false;
+    ALLEGRO_EVENT_QUEUE* q = queue.get();
+    if (!q || !al_get_next_event(q, &event)) return false;
     const int code = event.keyboard.keycode; // only read for keyboard events below
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
@@ -65,7 +66,7 @@ bool keyboard::key_pressed(int key) {
 
 std::string keyboard::get_chars(const int* finish, int flength, const int* quit, int qlength) {
     // With no keyboard no finish key can ever come: give up at once rather than hang the game.
-    if (!queue) return std::string();
+    if (!queue.get()) return std::string();
     getting_chars = true;
     chars.clear();
     for (;;) {

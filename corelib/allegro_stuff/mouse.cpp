@@ -19,11 +19,12 @@ mouse::mouse()
     buttons_pressed.assign(count, false);
     buttons_down.assign(count, false);
     queue.reset(al_create_event_queue());
-    if (queue) al_register_event_source(queue.get(), al_get_mouse_event_source());
+    if (ALLEGRO_EVENT_QUEUE* q = queue.get()) al_register_event_source(q, al_get_mouse_event_source());
 }
 
 bool mouse::poll(ALLEGRO_EVENT& ev) {
-    if (!queue || !al_get_next_event(queue.get(), &ev)) return false;
+    ALLEGRO_EVENT_QUEUE* q = queue.get();
+    if (!q || !al_get_next_event(q, &ev)) return false;
     const ALLEGRO_MOUSE_EVENT& m = ev.mouse;
     switch (ev.type) {
     case ALLEGRO_EVENT_MOUSE_AXES:

@@ -9,23 +9,25 @@ timer::timer(double secs) {
     // Allegro asserts on a period that is not positive, so such a timer is never asked for.
     if (!(secs > 0) || !std::isfinite(secs) || !ensure_platform_system()) return;
     t.reset(al_create_timer(secs));
-    if (t) al_start_timer(t.get());
+    if (ALLEGRO_TIMER* p = t.get()) al_start_timer(p);
 }
 
 void timer::reset() { set_count(0); }
 
 int timer::get_count() {
-    if (!t) return still_count;
-    return static_cast<int>(al_get_timer_count(t.get()));
+    ALLEGRO_TIMER* p = t.get();
+    if (!p) return still_count;
+    return static_cast<int>(al_get_timer_count(p));
 }
 
 void timer::set_count(int count) {
-    if (!t) {
+    ALLEGRO_TIMER* p = t.get();
+    if (!p) {
         still_count = count;
         return;
     }
     // Restarting begins a full period, so the next tick comes one period after the change.
-    al_stop_timer(t.get());
-    al_set_timer_count(t.get(), count);
-    al_start_timer(t.get());
+    al_stop_timer(p);
+    al_set_timer_count(p, count);
+    al_start_timer(p);
 }

@@ -23,11 +23,17 @@ void uninstall_audio() {
 void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
+unsigned generation = 0;
+
 void uninstall_system() {
-    if (al_is_system_installed()) al_uninstall_system();
+    if (!al_is_system_installed()) return;
+    al_uninstall_system();
+    ++generation;
 }
 
 } // namespace
+
+unsigned platform_generation() { return generation; }
 
 bool audio_ready() { return al_is_system_installed() && al_is_audio_installed(); }
 
