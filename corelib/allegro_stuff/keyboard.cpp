@@ -15,29 +15,31 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
     if (!ensure_platform_system()) return;
     if (!al_is_keyboard_installed() && !al_install_keyboard()) return;
     queue.reset(al_create_event_queue());
-    if (ALLEGRO_EVENT_QUEUE* q = queue.get()) al_register_event_source(q, al_get_keyboard_event_source());
+    if (ALLEGRO_EVENT_QUEUE* q = queue.get())
+        al_register_event_source(q, al_get_keyboard_event_source());
 }
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
     ALLEGRO_EVENT_QUEUE* q = queue.get();
     if (!q || !al_get_next_event(q, &event)) return false;
-    const int code = event.keyboard.keycode; // only read for keyboard events below
+    const ALLEGRO_KEYBOARD_EVENT& key = event.keyboard;
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:
-        if (valid(code)) keys_down[code] = keys_pressed[code] = true;
+        if (valid(key.keycode)) keys_down[key.keycode] = keys_pressed[key.keycode] = true;
         break;
     case ALLEGRO_EVENT_KEY_UP:
-        if (!sticky && valid(code)) keys_down[code] = keys_pressed[code] = false;
+        if (!sticky && valid(key.keycode))
+            keys_down[key.keycode] = keys_pressed[key.keycode] = false;
         break;
     case ALLEGRO_EVENT_KEY_CHAR:
         if (!getting_chars) break;
-        if (code == ALLEGRO_KEY_BACKSPACE) {
+        if (key.keycode == ALLEGRO_KEY_BACKSPACE) {
             if (chars.empty()) break;
             chars.pop_back();
         }
         // A held key repeats its character; only the first one counts, and only plain ASCII.
-        if (!event.keyboard.repeat && event.keyboard.unichar >= 32 && event.keyboard.unichar <= 126)
-            chars += static_cast<char>(event.keyboard.unichar);
+        if (!key.repeat && key.unichar >= 32 && key.unichar <= 126)
+            chars += static_cast<char>(key.unichar);
         break;
     default:
         break;
@@ -47,7 +49,8 @@ bool keyboard::poll(ALLEGRO_EVENT& event) {
 
 void keyboard::drain() {
     ALLEGRO_EVENT event;
-    while (poll(event)) al_rest(event_rest);
+    while (poll(event))
+        al_rest(event_rest);
 }
 
 bool keyboard::key_down(int key) {
@@ -65,8 +68,9 @@ bool keyboard::key_pressed(int key) {
 }
 
 std::string keyboard::get_chars(const int* finish, int flength, const int* quit, int qlength) {
-    // With no keyboard no finish key can ever come: give up at once rather than hang the game.
-    if (!queue.get()) return std::string();
+    // Keys reach the program only through its window: with no keyboard or no window no finish key
+    // can ever come, so give up at once rather than hang the game.
+    if (!queue.get() || !al_get_current_display()) return std::string();
     getting_chars = true;
     chars.clear();
     for (;;) {

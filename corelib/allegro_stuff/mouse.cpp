@@ -19,7 +19,8 @@ mouse::mouse()
     buttons_pressed.assign(count, false);
     buttons_down.assign(count, false);
     queue.reset(al_create_event_queue());
-    if (ALLEGRO_EVENT_QUEUE* q = queue.get()) al_register_event_source(q, al_get_mouse_event_source());
+    if (ALLEGRO_EVENT_QUEUE* q = queue.get())
+        al_register_event_source(q, al_get_mouse_event_source());
 }
 
 bool mouse::poll(ALLEGRO_EVENT& ev) {
@@ -54,7 +55,8 @@ bool mouse::poll(ALLEGRO_EVENT& ev) {
 
 void mouse::drain() {
     ALLEGRO_EVENT ev;
-    while (poll(ev)) al_rest(event_rest);
+    while (poll(ev))
+        al_rest(event_rest);
 }
 
 bool mouse::is_button(unsigned int button) {

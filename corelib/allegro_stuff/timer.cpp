@@ -12,7 +12,9 @@ timer::timer(double secs) {
     if (ALLEGRO_TIMER* p = t.get()) al_start_timer(p);
 }
 
-void timer::reset() { set_count(0); }
+void timer::reset() {
+    set_count(0);
+}
 
 int timer::get_count() {
     ALLEGRO_TIMER* p = t.get();

@@ -19,7 +19,9 @@ namespace {
 
 // The service answers an empty message with an error and then never answers that connection
 // again, so such text is refused before it is sent.
-bool speakable(const std::string& text) { return !text.empty() && text[0] != '\0'; }
+bool speakable(const std::string& text) {
+    return !text.empty() && text[0] != '\0';
+}
 
 // While alive, a write to a service that has gone away fails with an error instead of raising
 // SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
@@ -68,28 +70,72 @@ screen_reader::~screen_reader() {
     }
 }
 
-bool screen_reader::nvda_is_available() { return false; }
-bool screen_reader::speak_nvda(std::string) { return false; }
-bool screen_reader::speak_nvda_interrupt(std::string) { return false; }
-bool screen_reader::jaws_is_available() { return false; }
-bool screen_reader::speak_jaws(std::string) { return false; }
-bool screen_reader::speak_jaws_interrupt(std::string) { return false; }
-bool screen_reader::wineyes_is_available() { return false; }
-bool screen_reader::speak_wineyes(std::string) { return false; }
-bool screen_reader::speak_wineyes_interrupt(std::string) { return false; }
-bool screen_reader::sa_is_available() { return false; }
-bool screen_reader::speak_sa(std::string) { return false; }
-bool screen_reader::speak_sa_interrupt(std::string) { return false; }
-bool screen_reader::sapi_is_available() { return false; }
-bool screen_reader::speak_sapi(std::string) { return false; }
-bool screen_reader::speak_sapi_interrupt(std::string) { return false; }
-bool screen_reader::dolphin_is_available() { return false; }
-bool screen_reader::speak_dolphin(std::string) { return false; }
-bool screen_reader::speak_dolphin_interrupt(std::string) { return false; }
-bool screen_reader::vo_is_available() { return false; }
-bool screen_reader::speak_vo(std::string) { return false; }
-bool screen_reader::speak_vo_interrupt(std::string) { return false; }
-int screen_reader::speak_vo_continue() { return 0; }
+bool screen_reader::nvda_is_available() {
+    return false;
+}
+bool screen_reader::speak_nvda(std::string) {
+    return false;
+}
+bool screen_reader::speak_nvda_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::jaws_is_available() {
+    return false;
+}
+bool screen_reader::speak_jaws(std::string) {
+    return false;
+}
+bool screen_reader::speak_jaws_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::wineyes_is_available() {
+    return false;
+}
+bool screen_reader::speak_wineyes(std::string) {
+    return false;
+}
+bool screen_reader::speak_wineyes_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::sa_is_available() {
+    return false;
+}
+bool screen_reader::speak_sa(std::string) {
+    return false;
+}
+bool screen_reader::speak_sa_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::sapi_is_available() {
+    return false;
+}
+bool screen_reader::speak_sapi(std::string) {
+    return false;
+}
+bool screen_reader::speak_sapi_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::dolphin_is_available() {
+    return false;
+}
+bool screen_reader::speak_dolphin(std::string) {
+    return false;
+}
+bool screen_reader::speak_dolphin_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::vo_is_available() {
+    return false;
+}
+bool screen_reader::speak_vo(std::string) {
+    return false;
+}
+bool screen_reader::speak_vo_interrupt(std::string) {
+    return false;
+}
+int screen_reader::speak_vo_continue() {
+    return 0;
+}
 
 bool screen_reader::sd_is_available() {
     if (sd) return true;

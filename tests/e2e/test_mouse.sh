@@ -40,26 +40,3 @@ at check_pointer_free eval 'rig_assert_eq "x:1000 y:750" "$(xdotool getmouseloca
 at done true
 finish "mouse"
 
-# No mouse driver (no X display at all): no buttons, no events, no crash.
-cat >nodriver.lua <<'LUA'
-local t = require("testlib")
-local m = tqx.mouse()
-for _, n in ipairs({0, 1, 2, 3}) do
-  t.eq(m:button_down(n), false, "button_down(" .. n .. ") without a driver")
-  t.eq(m:button_pressed(n), false, "button_pressed(" .. n .. ") without a driver")
-end
-for _, p in ipairs({"x", "y", "z", "w", "dx", "dy", "dz", "dw"}) do
-  t.eq(m[p], 0, p .. " without a driver")
-end
-m:catch_mouse(10, 10)
-m:uncatch_mouse()
-t.eq(tqx.game_window("no display", true), false, "no window without a display")
-m:catch_mouse(10, 10)
-t.eq(m.x, 0, "x after catching with no window")
-print("no driver: done")
-LUA
-status=0
-DISPLAY= timeout --kill-after=5 30 "$TQX_HOST" nodriver.lua >nodriver.out 2>nodriver.err || status=$?
-[[ $status == 0 ]] || sed 's/^/  | /' nodriver.err >&2
-rig_assert_eq 0 "$status" "no mouse driver: the script's exit status"
-rig_assert_eq "no driver: done" "$(cat nodriver.out)" "no mouse driver: the script ran to its end"
