@@ -1,13 +1,21 @@
 // Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
 #include "tqx_namespace.h"
 
+#include <chrono>
+#include <thread>
+
 #include "binding/binding.h"
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/mouse.h"
+#include "corelib/allegro_stuff/sound.h"
+#include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/screen-reader/screen_reader.h"
+#include "corelib/sound3d/sound3d.h"
+#include "corelib/sound3d/sound_pool3d.h"
+#include "corelib/soundplayer/soundplayer.h"
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -28,9 +36,13 @@ std::string standard_path(int id) {
     return text;
 }
 
-// al_rest needs the core system; a script may pause before anything has installed it.
+// al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
-    if (ensure_system()) al_rest(seconds);
+    if (!(seconds > 0)) return;
+    if (al_is_system_installed())
+        al_rest(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 } // namespace
@@ -84,6 +96,31 @@ int get_dw(mouse* m) { return m->get_dw(); }
 } // namespace mouse_luabridge
 // --- end of input adaptors ---
 
+// 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
+bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
+    return sound3d::set_hrtf(on, name);
+}
+
+bool set_listener_ori_luabridge(sound3d*, int x, int y, int z, int up_x, int up_y, int up_z) {
+    return sound3d::set_listener_ori(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(z), static_cast<float>(up_x),
+                                     static_cast<float>(up_y), static_cast<float>(up_z));
+}
+
+bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
+    return sound3d::set_listener_coords(static_cast<float>(x), static_cast<float>(y),
+                                        static_cast<float>(z));
+}
+
+// --- Sound player adaptors ---
+void fade_luabridge(sound* s) { fade(s, 0, -50, 2.5f); }
+
+void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
+
+void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
+
+bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
+
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
     tqx.add_function("get_data_path", &get_data_path_luabridge)
@@ -123,6 +160,58 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("speak_sd_interrupt", &screen_reader::speak_sd_interrupt)
         .end_class();
 
+    // --- Classes: sound, sound_pool ---
+    tqx.begin_class<sound>("sound")
+        .add_constructor<>()
+        .add_function("load", &sound::load)
+        .add_property("pan", &sound::get_pan, &sound::set_pan_noreturn)
+        .add_property("gain", &sound::get_gain, &sound::set_gain_noreturn)
+        .add_property("pitch", &sound::get_pitch, &sound::set_pitch_noreturn)
+        .add_property("loops", &sound::get_loop, &sound::set_loop_noreturn)
+        .add_function("play", &sound::play)
+        .add_property("playing", &sound::is_playing)
+        .add_function("pause", &sound::pause)
+        .add_property("paused", &sound::get_paused)
+        .add_property("active", &sound::get_active)
+        .add_function("stop", &sound::stop)
+        .add_function("preload", &sound::preload)
+        .end_class();
+    tqx.begin_class<sound_pool>("sound_pool")
+        .add_constructor<int>()
+        .add_function("play_stationary", &sound_pool::play_stationary)
+        .add_function("play_stationary_extended", &sound_pool::play_stationary_extended)
+        .add_function("play_1d", &sound_pool::play_1d)
+        .add_function("play_extended_1d", &sound_pool::play_extended_1d)
+        .add_function("play_2d", &sound_pool::play_2d)
+        .add_function("play_extended_2d", &sound_pool::play_extended_2d)
+        .add_function("play_3d", &sound_pool::play_3d)
+        .add_function("play_extended_3d", &sound_pool::play_extended_3d)
+        .add_function("sound_is_active", &sound_pool::sound_is_active)
+        .add_function("sound_is_playing", &sound_pool::sound_is_playing)
+        .add_function("pause_sound", &sound_pool::pause_sound)
+        .add_function("resume_sound", &sound_pool::resume_sound)
+        .add_function("pause_all", &sound_pool::pause_all)
+        .add_function("resume_all", &sound_pool::resume_all)
+        .add_function("update_listener_1d", &sound_pool::update_listener_1d)
+        .add_function("update_listener_2d", &sound_pool::update_listener_2d)
+        .add_function("update_listener_3d", &sound_pool::update_listener_3d)
+        .add_function("update_sound_1d", &sound_pool::update_sound_1d)
+        .add_function("update_sound_2d", &sound_pool::update_sound_2d)
+        .add_function("update_sound_3d", &sound_pool::update_sound_3d)
+        .add_function("update_sound_start_values", &sound_pool::update_sound_start_values)
+        .add_function("update_sound_range_1d", &sound_pool::update_sound_range_1d)
+        .add_function("update_sound_range_2d", &sound_pool::update_sound_range_2d)
+        .add_function("update_sound_range_3d", &sound_pool::update_sound_range_3d)
+        .add_function("destroy_all", &sound_pool::destroy_all)
+        .add_function("destroy_sound", &sound_pool::destroy_sound)
+        .add_data("max_distance", &sound_pool::max_distance)
+        .add_data("pan_step", &sound_pool::pan_step)
+        .add_data("volume_step", &sound_pool::volume_step)
+        .add_data("behind_pitch_decrease", &sound_pool::behind_pitch_decrease)
+        .add_data("behind_volume_decrease", &sound_pool::behind_volume_decrease)
+        .add_data("above_pitch", &sound_pool::above_pitch)
+        .end_class();
+
     tqx.begin_class<mouse>("mouse")
         .add_constructor<>()
         .add_function("button_down", &mouse::button_down)
@@ -155,7 +244,44 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_property("count", &timer::get_count, &timer::set_count)
         .end_class();
 
+    // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
+    tqx.begin_class<sound3d>("sound3d")
+        .add_function("play", &sound3d::play)
+        .add_function("stop", &sound3d::stop)
+        .add_function("pause", &sound3d::pause)
+        .add_function("set_coords", &sound3d::set_coords)
+        .add_property("paused", &sound3d::get_paused)
+        .add_property("playing", &sound3d::get_playing)
+        .add_property("active", &sound3d::is_active)
+        .add_function("load", &sound3d::load)
+        .add_function("set_listener_ori", &set_listener_ori_luabridge)
+        .add_function("set_listener_coords", &set_listener_coords_luabridge)
+        .add_property("loops", &sound3d::get_loops, &sound3d::set_loops_noreturn)
+        .add_function("set_velocity", &sound3d::set_velocity)
+        .add_function("set_direction", &sound3d::set_direction)
+        .add_function("set_hrtf", &set_hrtf_luabridge)
+        .end_class()
+        .begin_class<sound_pool3d>("sound_pool3d")
+        .add_constructor<int>()
+        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("stop_sound", &sound_pool3d::stop_sound)
+        .add_function("set_sound_position", &sound_pool3d::set_sound_position)
+        .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
+        .add_function("stop_all", &sound_pool3d::stop_all)
+        .add_function("set_hrtf", &sound_pool3d::set_hrtf)
+        .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        .end_class();
+
+    // --- Sound player functions: fade ... play_sound_wait ---
+    tqx.add_function("fade", &fade_luabridge)
+        .add_function("fade_extended", &fade)
+        .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
+        .add_function("play_sound_wait", &soundplayer_play_sound_wait);
+
     tqx.add_function("log", &log_luabridge);
+
+    // --- Sound player: play_sound ---
+    tqx.add_function("play_sound", &play_sound_luabridge);
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)

@@ -44,3 +44,16 @@ int get_dy(mouse* m);
 int get_dz(mouse* m);
 int get_dw(mouse* m);
 } // namespace mouse_luabridge
+
+// Sound player adaptors.
+class sound;
+void fade_luabridge(sound* s);
+void soundplayer_play_sound_wait_loaded(sound* s);
+void soundplayer_play_sound_wait(const std::string& name);
+bool play_sound_luabridge(const std::string& name);
+
+// 3D sound adaptors: class-wide operations published as methods of sound3d.
+class sound3d;
+bool set_hrtf_luabridge(sound3d* s, bool on, const std::string& name);
+bool set_listener_ori_luabridge(sound3d* s, int x, int y, int z, int up_x, int up_y, int up_z);
+bool set_listener_coords_luabridge(sound3d* s, int x, int y, int z);

@@ -23,6 +23,7 @@ void uninstall_audio() {
 void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
+
 unsigned generation = 0;
 
 void uninstall_system() {
