@@ -1,4 +1,4 @@
-// Owning holders for the Allegro handles of the input and timing objects.
+// Owning holders for the Allegro handles of the input objects.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -6,7 +6,7 @@
 #include "corelib/misc/game_window.h"
 
 // An Allegro handle that dies with the core system. A failed start-up uninstalls the system, and
-// with it every queue and timer, even while scripts still hold objects that use them; a holder
+// with it every event queue, even while scripts still hold objects that use them; a holder
 // whose system has gone since lets go of its pointer instead of using or freeing it again.
 template <class T, void (*destroy)(T*)> class platform_handle {
   public:
@@ -32,4 +32,3 @@ template <class T, void (*destroy)(T*)> class platform_handle {
 };
 
 using event_queue_ptr = platform_handle<ALLEGRO_EVENT_QUEUE, al_destroy_event_queue>;
-using allegro_timer_ptr = platform_handle<ALLEGRO_TIMER, al_destroy_timer>;

@@ -1,35 +1,28 @@
-// The scripts' clock, counted by an Allegro timer that no event queue listens to.
+// The scripts' clock, read from the monotonic clock: whole periods since creation, reset or set.
+//
+// Allegro's timers are not used: its timer thread credits a timer started while it sleeps (for
+// another timer's next tick) with the time that had already passed, so a fresh or reset timer
+// could count ticks early (a millisecond timer up to tens of ticks).
 #include "corelib/allegro_stuff/timer.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "corelib/allegro_stuff/platform_system.h"
-
-timer::timer(double secs) {
-    // Allegro asserts on a period that is not positive, so such a timer is never asked for.
-    if (!(secs > 0) || !std::isfinite(secs) || !ensure_platform_system()) return;
-    t.reset(al_create_timer(secs));
-    if (ALLEGRO_TIMER* p = t.get()) al_start_timer(p);
-}
+timer::timer(double secs) : secs(secs), start(clock::now()), base(0) {}
 
 void timer::reset() {
     set_count(0);
 }
 
 int timer::get_count() {
-    ALLEGRO_TIMER* p = t.get();
-    if (!p) return still_count;
-    return static_cast<int>(al_get_timer_count(p));
+    if (!(secs > 0)) return static_cast<int>(base);
+    const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+    // Bounded so a tiny period cannot overflow the conversion; the count is handed out in 32 bits.
+    const double ticks = std::min(std::floor(elapsed / secs), 4e18);
+    return static_cast<int>(base + static_cast<std::int64_t>(ticks));
 }
 
 void timer::set_count(int count) {
-    ALLEGRO_TIMER* p = t.get();
-    if (!p) {
-        still_count = count;
-        return;
-    }
-    // Restarting begins a full period, so the next tick comes one period after the change.
-    al_stop_timer(p);
-    al_set_timer_count(p, count);
-    al_start_timer(p);
+    base = count;
+    start = clock::now();
 }

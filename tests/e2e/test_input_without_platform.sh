@@ -63,7 +63,7 @@ t.eq(kb:key_pressed(tqx.keys.KEY_A), false, "key_pressed after the platform went
 t.eq(kb:get_chars(), "", "get_chars after the platform went away returns at once")
 t.eq(m:button_down(1), false, "button_down after the platform went away")
 t.eq(m.dx, 0, "dx after the platform went away")
-t.eq(type(tm.count), "number", "the timer still answers")
+t.truthy(tm.count >= 4, "the timer goes on counting")
 tm:reset()
 t.eq(tm.count, 0, "and can still be reset")
 -- A second failing start-up, with objects made in between.

@@ -69,6 +69,22 @@ c = ms.count
 check_count(c, 0.001, start, before, now(), "millisecond timer across a blocking call")
 t.truthy(c >= 250, "0.001 s ticks count milliseconds (got " .. c .. " after 0.3 s)")
 
+-- A timer made while others are running counts from its own creation: never ahead of the time
+-- since then, at any phase of the others' ticks.
+local running = {tqx.timer(0.05), tqx.timer(0.25), tqx.timer(0.5)}
+for trial = 1, 10 do
+  tqx.rest(0.011 * trial % 0.05)
+  start = now()
+  local fresh = tqx.timer(0.001)
+  for _ = 1, 5 do
+    tqx.rest(0.007)
+    before = now()
+    check_count(fresh.count, 0.001, start, before, now(),
+      "millisecond timer made beside running ones (trial " .. trial .. ")")
+  end
+end
+t.truthy(#running == 3, "the other timers were running throughout")
+
 -- A tick length that is not a positive number: a clock that never ticks but can be set and
 -- reset like any other.
 for _, secs in ipairs({0, -1, -0.001, 0 / 0, math.huge}) do
