@@ -5,7 +5,7 @@
 
 namespace {
 
-// Pause after each event taken, as the scripts' input loops are paced.
+// Rest after each event taken, so a burst of waiting events costs the asker 5 ms apiece.
 constexpr double event_rest = 0.005;
 
 } // namespace

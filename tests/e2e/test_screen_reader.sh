@@ -25,5 +25,7 @@ mkdir -p "$SCRATCH/late"
 SPEECH_RECORD=$SCRATCH/late/spoken.txt \
   SPEECHD_ADDRESS=unix_socket:$SCRATCH/late/speechd.sock start_script speech_late.lua
 at start_server speechd_start "$SCRATCH/late"
-finish "speech with a service that starts late"
+at stop_server eval 'kill "$SPEECHD_PID" && wait "$SPEECHD_PID" 2>/dev/null; true'
+finish "speech with a service that starts late and then stops"
+rig_assert_eq "survived the stopped service" "$(cat "$RIG_OUT")" "the script ran to its end"
 sed 's/^/  /' "$RIG_ERR"

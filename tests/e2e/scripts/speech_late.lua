@@ -42,3 +42,12 @@ end
 d.step("start_server")
 t.eq(sr:speak_any("the service came up"), true, "speak_any once the service is up")
 t.same_list(sp.wait_lines(record, 1), {"the service came up"}, "heard by the late service")
+
+-- The service goes away under an open connection: speaking fails, and the game goes on (a write
+-- to the dead socket must not end the program with SIGPIPE).
+d.step("stop_server")
+for i = 1, 3 do
+  t.eq(sr:speak_any("after the service stopped " .. i), false, "speak_any to a stopped service")
+  t.eq(sr:speak_any_interrupt("interrupt " .. i), false, "speak_any_interrupt to a stopped service")
+end
+print("survived the stopped service")
