@@ -29,6 +29,22 @@ bool game_window_luabridge(const std::string& title, bool show_window);
 void log_luabridge(const std::string& text);
 void end_game_luabridge();
 
+// Input adaptors.
+class keyboard;
+class mouse;
+std::string keyboard_get_chars_luabridge(keyboard* kb);
+void catch_mouse_luabridge(mouse* m, int x, int y);
+namespace mouse_luabridge {
+int get_x(mouse* m);
+int get_y(mouse* m);
+int get_z(mouse* m);
+int get_w(mouse* m);
+int get_dx(mouse* m);
+int get_dy(mouse* m);
+int get_dz(mouse* m);
+int get_dw(mouse* m);
+} // namespace mouse_luabridge
+
 // Sound player adaptors.
 class sound;
 void fade_luabridge(sound* s);

@@ -26,7 +26,7 @@ const char* const default_mixer = "default";
 void install_audio() {
     if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit)) return;
     if (!al_is_audio_installed()) {
-        if (!al_install_audio()) return;
+        if (!install_audio_subsystem()) return;
         // The codec add-on's own flag outlives an audio shutdown that dropped its loaders, so a
         // fresh audio install always registers them again.
         al_init_acodec_addon();
