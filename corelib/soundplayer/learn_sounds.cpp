@@ -34,8 +34,10 @@ void learn_sounds(std::string dir) {
             sound s;
             s.load(dir + "/" + files[r - 1], "default");
             s.play();
-            // Asked again and again with no pause, so that Space cuts the sound at once.
+            // A millisecond between questions: Space still cuts the sound at once, and the
+            // wait no longer keeps a whole core busy.
             while (s.is_playing() && !kb.key_pressed(ALLEGRO_KEY_SPACE)) {
+                al_rest(0.001);
             }
             s.stop();
         }
