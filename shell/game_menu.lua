@@ -166,7 +166,7 @@ local function room_menu(room)
       tqx.open_url(buy_url)
     elseif choice3 == 0 or choice3 == -1 or choice3 == #items then
       return
-    else
+    elseif type(items[choice3]) == "string" then
       one_game_menu(items[choice3])
     end
   end

@@ -251,7 +251,10 @@ local function house_problem(value)
   local n, count = #value, 0
   for k, room in pairs(value) do
     if type(k) ~= "number" or k < 1 or k > n or k % 1 ~= 0 then return "not a list of rooms" end
-    if type(room) ~= "table" then return "room " .. k .. " is not an object" end
+    local room_meta = type(room) == "table" and getmetatable(room)
+    if type(room) ~= "table" or (room_meta and room_meta.__jsontype == "array") then
+      return "room " .. k .. " is not an object"
+    end
     count = count + 1
   end
   if count ~= n then return "not a list of rooms" end
