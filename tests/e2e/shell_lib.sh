@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the game shell's whole-program tests (sourced after tests/rig/lib.sh): a scratch
 # game folder, tiny test minigames, a house served on 127.0.0.1, getting past the logo, and menu
 # steps checked by what is spoken.
@@ -56,7 +57,8 @@ house_serve() {
     sleep 0.05
   done
   [ -s "$portfile" ] || rig_fail "house server did not start"
-  export GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
+  GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
+  export GLOAM_MANOR_HOUSE_URL
 }
 
 # said TEXT [SECONDS]: wait (default 10 s) until exactly TEXT was spoken as one message.

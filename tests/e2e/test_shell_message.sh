@@ -22,7 +22,7 @@ if tqx.arg[3] == "copy" then
 else
   show_message({"Only line", "Second line"})
 end
-local f = io.open("done", "w")
+local f = io.open("returned", "w")
 f:close()
 LUA
 
@@ -61,14 +61,14 @@ rig_assert_eq "http://example.org/a?b=1;c" "$(clipboard)" "u copies the address 
 step space "First line by 3 Q X Visit http://example.org/a?b=1;c today Last line"
 step Down "Last line"
 step u "No URL on current line. Nothing to copy."
-[ ! -e done ] || rig_fail "the reader closed early"
+[ ! -e returned ] || rig_fail "the reader closed early"
 hold Return
 st=$(rig_wait_exit 10) || rig_fail "Enter did not close the reader"
 rig_assert_eq 0 "$st" "exit status"
-[ -e done ] || rig_fail "show_message did not return"
+[ -e returned ] || rig_fail "show_message did not return"
 
 echo "--- without a copy list"
-rm -f done
+rm -f returned
 rig_spoken_clear
 rig_start "$TQX_HOST" message.lua
 rig_window >/dev/null || rig_fail "no window"
@@ -82,6 +82,6 @@ step Down "Only line"
 hold Escape
 st=$(rig_wait_exit 10) || rig_fail "Escape did not close the reader"
 rig_assert_eq 0 "$st" "exit status"
-[ -e done ] || rig_fail "show_message did not return"
+[ -e returned ] || rig_fail "show_message did not return"
 grep -q 'ERR' errors.log && rig_fail "errors: $(cat errors.log)"
 echo "ok: show_message"
