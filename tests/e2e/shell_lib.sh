@@ -3,6 +3,8 @@
 # game folder, tiny test minigames, a house served on 127.0.0.1, getting past the logo, and menu
 # steps checked by what is spoken.
 : "${GLOAM_MANOR:?}" "${GAME_DIR:?}" "${SRC_DIR:?}"
+# A whole visit through the menus outlasts the rig's default bound on one program.
+export RIG_TIMEOUT=${RIG_TIMEOUT:-240}
 
 # Where the game keeps its house (Allegro's user data path under the XDG data home).
 house_file() { printf '%s\n' "$XDG_DATA_HOME/3QX Solutions/Gloam Manor/house.json"; }
