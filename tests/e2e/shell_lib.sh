@@ -119,14 +119,13 @@ logo_running() {
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
-# to_main_menu: skip the logo with Space (repeated until it is heard: Space does nothing in a
-# menu) and wait for the main menu's first item.
+# to_main_menu: skip the logo with Space, held like a person's press and repeated until the menu
+# is heard (Space does nothing in a menu), and wait for the main menu's first item.
 to_main_menu() {
   local i
   for ((i = 0; i < 150; i++)); do
     grep -Fxq "Single game play" "$RIG_SPOKEN" && break
-    rig_key space >/dev/null 2>&1 || true
-    sleep 0.1
+    { rig_keydown space && rig_keyup space; } >/dev/null 2>&1 || true
   done
   said "Select an option from the menu by pressing enter."
   said "Single game play"
