@@ -84,9 +84,10 @@ not_said() {
 
 # hold KEY: a key press a person would make (down, 0.1 s, up); loops that poll the keyboard miss
 # a press and release that both arrive between two polls.
+# The release may find the window gone when the press ended the program.
 hold() {
   rig_keydown "$1" || rig_fail "keydown $1"
-  rig_keyup "$1" || rig_fail "keyup $1"
+  rig_keyup "$1" 2>/dev/null || true
 }
 
 # press KEY...: forget what was spoken, then press the keys (menus act on key-down).
@@ -115,6 +116,9 @@ logo_running() {
     rig_fail "the game did not save its house within 20 s"
   sleep 0.3
 }
+
+# house_saved_at: when the house was last saved, in seconds since the epoch.
+house_saved_at() { stat -c %.9Y "$(house_file)"; }
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }

@@ -38,10 +38,10 @@ done
 echo "--- no key: the logo times out"
 game_start
 logo_running
-t0=$(now)
+t0=$(house_saved_at)
 said "Select an option from the menu by pressing enter." 45
 waited=$(since "$t0")
-# The limit is 23 one-second ticks of a timer made as the logo starts.
-rig_assert_between 22.4 35 "$waited" "seconds until the main menu"
+# The limit is 23 one-second ticks of a timer made just after the house is saved.
+rig_assert_between 22.9 35 "$waited" "seconds until the main menu"
 said "Single game play"
 quit_game
