@@ -84,10 +84,11 @@ not_said() {
 
 # hold KEY: a key press a person would make (down, 0.1 s, up); loops that poll the keyboard miss
 # a press and release that both arrive between two polls.
-# The release may find the window gone when the press ended the program.
+# When the press ended the program, its window is gone: release the key all the same, or the X
+# server goes on repeating it into the next program.
 hold() {
   rig_keydown "$1" || rig_fail "keydown $1"
-  rig_keyup "$1" 2>/dev/null || true
+  rig_keyup "$1" 2>/dev/null || xdotool keyup "$1" || rig_fail "keyup $1"
 }
 
 # press KEY...: forget what was spoken, then press the keys (menus act on key-down).
