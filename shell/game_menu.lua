@@ -78,8 +78,23 @@ function list_available_games()
   return games
 end
 
+-- A game is listed by the file that bears its name; require looks for the underscored name. When
+-- the search path has no file of that name, the listed file is the module.
+local function find_listed_file(game_name, id)
+  if game_name == id or package.loaded[id] or package.preload[id] then return end
+  if package.searchpath(id, package.path) then return end
+  local path = "./extras/" .. game_name
+  local file = io.open(path, "r")
+  if not file then return end
+  file:close()
+  package.preload[id] = function(...)
+    return assert(loadfile(path))(...)
+  end
+end
+
 function run_game(game_name)
   local id = underscored(game_name)
+  find_listed_file(game_name, id)
   require(id)
   local entry = _G["run_game_" .. id]
   if type(entry) ~= "function" then
