@@ -24,9 +24,11 @@ for ((run = 1; run <= runs; run++)); do
   w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$(rig_program_pid)" | head -1)
   xdotool windowfocus --sync "$w"
   xdotool mousemove --window "$w" 10 10
+  # Presses of 20 ms: the logo polls every 5 ms and misses a press released before it looks.
   until grep -Fxq "Single game play" "$RIG_SPOKEN"; do
-    xdotool key --window "$w" space
-    sleep 0.005
+    xdotool keydown --window "$w" space
+    sleep 0.02
+    xdotool keyup --window "$w" space
   done
   took=$(($(ms) - t0))
   total=$((total + took))
