@@ -1,9 +1,21 @@
 // Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
 #include "tqx_namespace.h"
 
+#include <chrono>
+#include <thread>
+
 #include "binding/binding.h"
+#include "corelib/allegro_stuff/keyboard.h"
+#include "corelib/allegro_stuff/mouse.h"
+#include "corelib/allegro_stuff/sound.h"
+#include "corelib/allegro_stuff/sound_pool.h"
+#include "corelib/allegro_stuff/timer.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/screen-reader/screen_reader.h"
+#include "corelib/sound3d/sound3d.h"
+#include "corelib/sound3d/sound_pool3d.h"
+#include "corelib/soundplayer/soundplayer.h"
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -24,7 +36,14 @@ std::string standard_path(int id) {
     return text;
 }
 
-void rest(double seconds) { al_rest(seconds); }
+// al_rest asserts when the system is not up; a script may rest before opening the window.
+void rest(double seconds) {
+    if (!(seconds > 0)) return;
+    if (al_is_system_installed())
+        al_rest(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 } // namespace
 
@@ -56,6 +75,52 @@ void log_luabridge(const std::string& text) { log(text); }
 
 void end_game_luabridge() { end_game(disp); }
 
+// --- Input adaptors ---
+std::string keyboard_get_chars_luabridge(keyboard* kb) {
+    return kb->get_chars(defaultf, 2, defaultq, 1);
+}
+
+void catch_mouse_luabridge(mouse* m, int x, int y) {
+    if (disp) m->catch_mouse(disp, x, y);
+}
+
+namespace mouse_luabridge {
+int get_x(mouse* m) { return m->get_x(); }
+int get_y(mouse* m) { return m->get_y(); }
+int get_z(mouse* m) { return m->get_z(); }
+int get_w(mouse* m) { return m->get_w(); }
+int get_dx(mouse* m) { return m->get_dx(); }
+int get_dy(mouse* m) { return m->get_dy(); }
+int get_dz(mouse* m) { return m->get_dz(); }
+int get_dw(mouse* m) { return m->get_dw(); }
+} // namespace mouse_luabridge
+// --- end of input adaptors ---
+
+// 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
+bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
+    return sound3d::set_hrtf(on, name);
+}
+
+bool set_listener_ori_luabridge(sound3d*, int x, int y, int z, int up_x, int up_y, int up_z) {
+    return sound3d::set_listener_ori(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(z), static_cast<float>(up_x),
+                                     static_cast<float>(up_y), static_cast<float>(up_z));
+}
+
+bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
+    return sound3d::set_listener_coords(static_cast<float>(x), static_cast<float>(y),
+                                        static_cast<float>(z));
+}
+
+// --- Sound player adaptors ---
+void fade_luabridge(sound* s) { fade(s, 0, -50, 2.5f); }
+
+void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
+
+void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
+
+bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
+
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
     tqx.add_function("get_data_path", &get_data_path_luabridge)
@@ -65,7 +130,158 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
 
+    tqx.begin_class<screen_reader>("screen_reader")
+        .add_constructor<>()
+        .add_function("speak_any", &screen_reader::speak_any)
+        .add_function("speak_any_interrupt", &screen_reader::speak_any_interrupt)
+        .add_function("nvda_is_available", &screen_reader::nvda_is_available)
+        .add_function("speak_nvda", &screen_reader::speak_nvda)
+        .add_function("speak_nvda_interrupt", &screen_reader::speak_nvda_interrupt)
+        .add_function("jaws_is_available", &screen_reader::jaws_is_available)
+        .add_function("speak_jaws", &screen_reader::speak_jaws)
+        .add_function("speak_jaws_interrupt", &screen_reader::speak_jaws_interrupt)
+        .add_function("wineyes_is_available", &screen_reader::wineyes_is_available)
+        .add_function("speak_wineyes", &screen_reader::speak_wineyes)
+        .add_function("speak_wineyes_interrupt", &screen_reader::speak_wineyes_interrupt)
+        .add_function("sa_is_available", &screen_reader::sa_is_available)
+        .add_function("speak_sa", &screen_reader::speak_sa)
+        .add_function("speak_sa_interrupt", &screen_reader::speak_sa_interrupt)
+        .add_function("sapi_is_available", &screen_reader::sapi_is_available)
+        .add_function("speak_sapi", &screen_reader::speak_sapi)
+        .add_function("speak_sapi_interrupt", &screen_reader::speak_sapi_interrupt)
+        .add_function("dolphin_is_available", &screen_reader::dolphin_is_available)
+        .add_function("speak_dolphin", &screen_reader::speak_dolphin)
+        .add_function("speak_dolphin_interrupt", &screen_reader::speak_dolphin_interrupt)
+        .add_function("vo_is_available", &screen_reader::vo_is_available)
+        .add_function("speak_vo", &screen_reader::speak_vo)
+        .add_function("speak_vo_interrupt", &screen_reader::speak_vo_interrupt)
+        .add_function("sd_is_available", &screen_reader::sd_is_available)
+        .add_function("speak_sd", &screen_reader::speak_sd)
+        .add_function("speak_sd_interrupt", &screen_reader::speak_sd_interrupt)
+        .end_class();
+
+    // --- Classes: sound, sound_pool ---
+    tqx.begin_class<sound>("sound")
+        .add_constructor<>()
+        .add_function("load", &sound::load)
+        .add_property("pan", &sound::get_pan, &sound::set_pan_noreturn)
+        .add_property("gain", &sound::get_gain, &sound::set_gain_noreturn)
+        .add_property("pitch", &sound::get_pitch, &sound::set_pitch_noreturn)
+        .add_property("loops", &sound::get_loop, &sound::set_loop_noreturn)
+        .add_function("play", &sound::play)
+        .add_property("playing", &sound::is_playing)
+        .add_function("pause", &sound::pause)
+        .add_property("paused", &sound::get_paused)
+        .add_property("active", &sound::get_active)
+        .add_function("stop", &sound::stop)
+        .add_function("preload", &sound::preload)
+        .end_class();
+    tqx.begin_class<sound_pool>("sound_pool")
+        .add_constructor<int>()
+        .add_function("play_stationary", &sound_pool::play_stationary)
+        .add_function("play_stationary_extended", &sound_pool::play_stationary_extended)
+        .add_function("play_1d", &sound_pool::play_1d)
+        .add_function("play_extended_1d", &sound_pool::play_extended_1d)
+        .add_function("play_2d", &sound_pool::play_2d)
+        .add_function("play_extended_2d", &sound_pool::play_extended_2d)
+        .add_function("play_3d", &sound_pool::play_3d)
+        .add_function("play_extended_3d", &sound_pool::play_extended_3d)
+        .add_function("sound_is_active", &sound_pool::sound_is_active)
+        .add_function("sound_is_playing", &sound_pool::sound_is_playing)
+        .add_function("pause_sound", &sound_pool::pause_sound)
+        .add_function("resume_sound", &sound_pool::resume_sound)
+        .add_function("pause_all", &sound_pool::pause_all)
+        .add_function("resume_all", &sound_pool::resume_all)
+        .add_function("update_listener_1d", &sound_pool::update_listener_1d)
+        .add_function("update_listener_2d", &sound_pool::update_listener_2d)
+        .add_function("update_listener_3d", &sound_pool::update_listener_3d)
+        .add_function("update_sound_1d", &sound_pool::update_sound_1d)
+        .add_function("update_sound_2d", &sound_pool::update_sound_2d)
+        .add_function("update_sound_3d", &sound_pool::update_sound_3d)
+        .add_function("update_sound_start_values", &sound_pool::update_sound_start_values)
+        .add_function("update_sound_range_1d", &sound_pool::update_sound_range_1d)
+        .add_function("update_sound_range_2d", &sound_pool::update_sound_range_2d)
+        .add_function("update_sound_range_3d", &sound_pool::update_sound_range_3d)
+        .add_function("destroy_all", &sound_pool::destroy_all)
+        .add_function("destroy_sound", &sound_pool::destroy_sound)
+        .add_data("max_distance", &sound_pool::max_distance)
+        .add_data("pan_step", &sound_pool::pan_step)
+        .add_data("volume_step", &sound_pool::volume_step)
+        .add_data("behind_pitch_decrease", &sound_pool::behind_pitch_decrease)
+        .add_data("behind_volume_decrease", &sound_pool::behind_volume_decrease)
+        .add_data("above_pitch", &sound_pool::above_pitch)
+        .end_class();
+
+    tqx.begin_class<mouse>("mouse")
+        .add_constructor<>()
+        .add_function("button_down", &mouse::button_down)
+        .add_function("button_pressed", &mouse::button_pressed)
+        .add_function("catch_mouse", &catch_mouse_luabridge)
+        .add_function("uncatch_mouse", &mouse::uncatch_mouse)
+        .add_property("x", &mouse_luabridge::get_x)
+        .add_property("y", &mouse_luabridge::get_y)
+        .add_property("z", &mouse_luabridge::get_z)
+        .add_property("w", &mouse_luabridge::get_w)
+        .add_property("dx", &mouse_luabridge::get_dx)
+        .add_property("dy", &mouse_luabridge::get_dy)
+        .add_property("dz", &mouse_luabridge::get_dz)
+        .add_property("dw", &mouse_luabridge::get_dw)
+        .end_class();
+
+    tqx.begin_class<keyboard>("keyboard")
+        .add_constructor<>()
+        .add_function("key_down", &keyboard::key_down)
+        .add_function("key_pressed", &keyboard::key_pressed)
+        .add_function("get_chars", &keyboard_get_chars_luabridge)
+        .add_function("clear", &keyboard::clear)
+        .add_function("clear_key", &keyboard::clear_key)
+        .add_data("sticky", &keyboard::sticky)
+        .end_class();
+
+    tqx.begin_class<timer>("timer")
+        .add_constructor<double>()
+        .add_function("reset", &timer::reset)
+        .add_property("count", &timer::get_count, &timer::set_count)
+        .end_class();
+
+    // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
+    tqx.begin_class<sound3d>("sound3d")
+        .add_function("play", &sound3d::play)
+        .add_function("stop", &sound3d::stop)
+        .add_function("pause", &sound3d::pause)
+        .add_function("set_coords", &sound3d::set_coords)
+        .add_property("paused", &sound3d::get_paused)
+        .add_property("playing", &sound3d::get_playing)
+        .add_property("active", &sound3d::is_active)
+        .add_function("load", &sound3d::load)
+        .add_function("set_listener_ori", &set_listener_ori_luabridge)
+        .add_function("set_listener_coords", &set_listener_coords_luabridge)
+        .add_property("loops", &sound3d::get_loops, &sound3d::set_loops_noreturn)
+        .add_function("set_velocity", &sound3d::set_velocity)
+        .add_function("set_direction", &sound3d::set_direction)
+        .add_function("set_hrtf", &set_hrtf_luabridge)
+        .end_class()
+        .begin_class<sound_pool3d>("sound_pool3d")
+        .add_constructor<int>()
+        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("stop_sound", &sound_pool3d::stop_sound)
+        .add_function("set_sound_position", &sound_pool3d::set_sound_position)
+        .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
+        .add_function("stop_all", &sound_pool3d::stop_all)
+        .add_function("set_hrtf", &sound_pool3d::set_hrtf)
+        .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        .end_class();
+
+    // --- Sound player functions: fade ... play_sound_wait ---
+    tqx.add_function("fade", &fade_luabridge)
+        .add_function("fade_extended", &fade)
+        .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
+        .add_function("play_sound_wait", &soundplayer_play_sound_wait);
+
     tqx.add_function("log", &log_luabridge);
+
+    // --- Sound player: play_sound ---
+    tqx.add_function("play_sound", &play_sound_luabridge);
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)

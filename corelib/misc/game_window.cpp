@@ -17,17 +17,36 @@ ALLEGRO_DISPLAY* fail(int* errors, int code, const char* message) {
     return nullptr;
 }
 
-void uninstall_audio() {
-    if (al_is_audio_installed()) al_uninstall_audio();
-}
+bool audio_was_uninstalled = false;
+
+void uninstall_audio() { uninstall_audio_subsystem(); }
 void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
+
+unsigned generation = 0;
+
 void uninstall_system() {
-    if (al_is_system_installed()) al_uninstall_system();
+    if (!al_is_system_installed()) return;
+    al_uninstall_system();
+    ++generation;
 }
 
 } // namespace
+
+bool install_audio_subsystem() {
+    if (al_is_audio_installed()) return true;
+    if (audio_was_uninstalled) return false;
+    return al_install_audio();
+}
+
+void uninstall_audio_subsystem() {
+    if (!al_is_audio_installed()) return;
+    al_uninstall_audio();
+    audio_was_uninstalled = true;
+}
+
+unsigned platform_generation() { return generation; }
 
 bool audio_ready() { return al_is_system_installed() && al_is_audio_installed(); }
 
@@ -38,7 +57,7 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
     if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit))
         return fail(errors, GAME_WINDOW_NO_SYSTEM, "Could not initialize allegro.\n");
 
-    if (!al_is_audio_installed() && !al_install_audio()) {
+    if (!install_audio_subsystem()) {
         uninstall_system();
         return fail(errors, GAME_WINDOW_NO_AUDIO, "Could not install audio subsystem.\n");
     }

@@ -62,6 +62,22 @@ check "no display exits 0" 0 "$(run_host nodisplay DISPLAY= --)"
 check "no display: false, clipboard false" "false false" "$(cat nodisplay.result)"
 check "no display: the log says so" "Could not create display." "$(cat errors.log)"
 
+# A failed window start uninstalls audio; Allegro cannot install it again in the same process,
+# so later requests must fail cleanly instead of crashing at teardown.
+sox -n -r 44100 -c 1 tone.wav synth 0.2 sine 440 2>/dev/null
+cat > afterfail.lua <<'LUA'
+local f = io.open("afterfail.result", "w")
+f:write(tostring(tqx.game_window("Gloam", true)), " ", tostring(tqx.game_window("Gloam", false)))
+local s = tqx.sound()
+f:write(" ", tostring(s:load("tone.wav")), " ", tostring(s:play()), "\n")
+f:close()
+LUA
+check "audio after a failed window exits 0" 0 "$(run_host afterfail DISPLAY= --)"
+check "after a failed window: window false, audio refused, sound fails" "false false false false" \
+  "$(cat afterfail.result)"
+check "after a failed window: the log" \
+  "$(printf 'Could not create display.\nCould not install audio subsystem.')" "$(cat errors.log)"
+
 # No sound server (and no card): Allegro's audio install fails; nothing may abort.
 noaudio=(PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent)
 cat > noaudio.lua <<'LUA'

@@ -58,6 +58,16 @@ t.eq(K.KEY_A, 1, "tqx.keys.KEY_A unchanged after the write")
 t.raises(function() K.KEY_NEW = 5 end, "KEY_NEW", "adding a key")
 t.eq(K.KEY_NEW, nil, "no key added")
 
+-- rest takes seconds, numeric strings too; other values are errors. Nothing has installed the
+-- platform system yet: resting must not depend on it.
+tqx.rest(0)
+tqx.rest(-1)
+tqx.rest(0 / 0)
+tqx.rest(0.01)
+tqx.rest("0.01")
+t.raises(function() tqx.rest({}) end, "number expected, got table", "rest with a table")
+t.raises(function() tqx.rest() end, "number expected, got no value", "rest without an argument")
+
 -- Paths end in "/"; the data path is not created.
 local data = tqx.get_data_path("GloamTestOrg", "GloamTestApp")
 t.eq(data:sub(-1), "/", "get_data_path ends with /")
@@ -67,12 +77,6 @@ local res = tqx.get_resources_path()
 t.eq(res:sub(-1), "/", "get_resources_path ends with /")
 local host_dir = b[1]:gsub("[^/]+$", "")
 t.eq(res, host_dir, "get_resources_path is the program's directory")
-
--- rest takes seconds, numeric strings too; other values are errors.
-tqx.rest(0.01)
-tqx.rest("0.01")
-t.raises(function() tqx.rest({}) end, "number expected, got table", "rest with a table")
-t.raises(function() tqx.rest() end, "number expected, got no value", "rest without an argument")
 
 -- log writes verbatim into errors.log in the working directory.
 tqx.log("a")

@@ -1,0 +1,339 @@
+// One playable copy of an audio file on the 2D mixer, and the audio graph all copies share.
+#include "corelib/allegro_stuff/sound.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_acodec.h>
+
+#include "corelib/allegro_stuff/sound_units.h"
+#include "corelib/misc/game_window.h"
+
+int sound::sounds = 0;
+ALLEGRO_VOICE* sound::voice = nullptr;
+std::map<std::string, ALLEGRO_MIXER*> sound::mixers;
+std::map<std::string, ALLEGRO_SAMPLE*> sound::samples;
+unsigned sound::graph_epoch = 0;
+
+namespace {
+
+constexpr unsigned graph_frequency = 44100;
+const char* const default_mixer = "default";
+
+// Installs whatever of system, audio and codecs is missing. Each object tries again, so a sound
+// server that appears later is picked up by the sounds created after it.
+void install_audio() {
+    if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit)) return;
+    if (!al_is_audio_installed()) {
+        if (!install_audio_subsystem()) return;
+        // The codec add-on's own flag outlives an audio shutdown that dropped its loaders, so a
+        // fresh audio install always registers them again.
+        al_init_acodec_addon();
+    } else if (!al_is_acodec_addon_initialized()) {
+        al_init_acodec_addon();
+    }
+}
+
+} // namespace
+
+void sound::instance_deleter::operator()(ALLEGRO_SAMPLE_INSTANCE* p) const {
+    al_destroy_sample_instance(p);
+}
+
+sound::sound()
+    : looping(false), panval(0), gainval(0), pitchval(100), paused(false), active(false) {
+    // A graph left from before an audio shutdown is gone; drop it before audio comes back.
+    audio_usable();
+    install_audio();
+    ++sounds;
+    if (!audio_usable()) return;
+
+    if (mixers.find(default_mixer) == mixers.end()) {
+        ALLEGRO_MIXER* m =
+            al_create_mixer(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        if (!m) {
+            log("Default mixer could not be created!\n");
+            return;
+        }
+        mixers[default_mixer] = m;
+        if (voice && !al_attach_mixer_to_voice(m, voice))
+            log("Could not attach default mixer to default voice!\n");
+    }
+    if (voice) return;
+    voice = al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
+    if (!voice) {
+        log("Default voice could not be created!\n");
+        return;
+    }
+    if (!al_attach_mixer_to_voice(mixers[default_mixer], voice))
+        log("Could not attach default mixer to default voice!\n");
+}
+
+sound::~sound() {
+    --sounds;
+    if (ALLEGRO_SAMPLE_INSTANCE* i = instance()) al_stop_sample_instance(i);
+    if (instance())
+        si.reset();
+    else
+        si.release(); // already freed with a lost graph, or never made
+    if (sounds == 0) destroy_graph();
+}
+
+bool sound::audio_usable() {
+    if (audio_ready()) return true;
+    forget_lost_graph();
+    return false;
+}
+
+void sound::forget_lost_graph() {
+    if (!voice && mixers.empty() && samples.empty()) return;
+    voice = nullptr;
+    mixers.clear();
+    samples.clear();
+    ++graph_epoch;
+}
+
+void sound::destroy_graph() {
+    if (!audio_usable()) return;
+    for (auto& entry : samples)
+        al_destroy_sample(entry.second);
+    samples.clear();
+    // Named mixers feed "default", so they go first.
+    for (auto& entry : mixers)
+        if (entry.first != default_mixer) al_destroy_mixer(entry.second);
+    auto d = mixers.find(default_mixer);
+    if (d != mixers.end()) al_destroy_mixer(d->second);
+    mixers.clear();
+    if (voice) al_destroy_voice(voice);
+    voice = nullptr;
+}
+
+ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
+    if (!si || si_epoch != graph_epoch || !audio_ready()) return nullptr;
+    return si.get();
+}
+
+// A mixer made on demand. The graph is one voice fed by "default"; every other
+// named mixer feeds "default", so its sounds are heard and follow the default's gain.
+ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
+    ALLEGRO_MIXER* m =
+        al_create_mixer(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+    if (!m) {
+        log("Could not create mixer " + name + "!\n");
+        return nullptr;
+    }
+    if (name == default_mixer) {
+        if (voice && !al_attach_mixer_to_voice(m, voice)) {
+            log("Could not attach default mixer to default voice!\n");
+            al_destroy_mixer(m);
+            return nullptr;
+        }
+    } else {
+        auto d = mixers.find(default_mixer);
+        if (d != mixers.end() && !al_attach_mixer_to_mixer(m, d->second)) {
+            log("Could not attach mixer " + name + " to the default mixer!\n");
+            al_destroy_mixer(m);
+            return nullptr;
+        }
+    }
+    mixers[name] = m;
+    return m;
+}
+
+bool sound::load(const std::string& file, const std::string& mixer) {
+    const std::string name = mixer.empty() ? default_mixer : mixer;
+    if (!audio_usable()) {
+        log("Could not create mixer " + name + "!\n");
+        return false;
+    }
+    // A stale instance from a lost graph must not be destroyed later.
+    if (si && !instance()) si.release();
+
+    ALLEGRO_MIXER* m = nullptr;
+    auto found = mixers.find(name);
+    if (found != mixers.end())
+        m = found->second;
+    else if (!(m = make_mixer(name)))
+        return false;
+
+    if (!voice) {
+        voice =
+            al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
+        if (!voice) {
+            log("Could not create default voice!\n");
+            return false;
+        }
+        auto d = mixers.find(default_mixer);
+        ALLEGRO_MIXER* out = d != mixers.end() ? d->second : m;
+        if (!al_attach_mixer_to_voice(out, voice)) {
+            log("Could not attach mixer " + name + " to default voice!\n");
+            return false;
+        }
+    }
+
+    ALLEGRO_SAMPLE* sample = nullptr;
+    auto cached = samples.find(file);
+    if (cached != samples.end()) {
+        sample = cached->second;
+    } else {
+        sample = file.empty() ? nullptr : al_load_sample(file.c_str());
+        if (!sample) {
+            log("Could not load file " + file + "!\n");
+            return false;
+        }
+        samples[file] = sample;
+    }
+
+    si.reset(al_create_sample_instance(sample));
+    si_epoch = graph_epoch;
+    paused_position = 0;
+    if (!si) {
+        log("could not create sample instance!\n");
+        return false;
+    }
+    if (!al_attach_sample_instance_to_mixer(si.get(), m)) {
+        log("Could not attach the sample instance to the " + name + " mixer!\n");
+        si.reset();
+        return false;
+    }
+    set_gain(0);
+    active = true;
+    return true;
+}
+
+double sound::get_pan() const {
+    return panval;
+}
+
+bool sound::set_pan(double pan_value) {
+    if (std::isnan(pan_value)) return false;
+    pan_value = sound_units::clamp_pan(pan_value);
+    const double mapped = pan(pan_value);
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    if (!al_set_sample_instance_pan(i, static_cast<float>(mapped))) return false;
+    panval = pan_value;
+    return true;
+}
+
+void sound::set_pan_noreturn(double pan_value) {
+    set_pan(pan_value);
+}
+
+double sound::get_gain() const {
+    return gainval;
+}
+
+bool sound::set_gain(double gain) {
+    if (std::isnan(gain)) return false;
+    gain = sound_units::clamp_gain(gain);
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    const unsigned channels = al_get_channel_count(al_get_sample_instance_channels(i));
+    const double linear = sound_units::linear_gain(gain, channels);
+    if (!al_set_sample_instance_gain(i, static_cast<float>(linear))) return false;
+    gainval = gain;
+    return true;
+}
+
+void sound::set_gain_noreturn(double gain) {
+    set_gain(gain);
+}
+
+double sound::get_pitch() const {
+    return pitchval;
+}
+
+bool sound::set_pitch(double pitch) {
+    if (std::isnan(pitch)) return false;
+    pitch = sound_units::clamp_pitch(pitch);
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    if (!al_set_sample_instance_speed(i, static_cast<float>(sound_units::speed_factor(pitch))))
+        return false;
+    pitchval = pitch;
+    return true;
+}
+
+void sound::set_pitch_noreturn(double pitch) {
+    set_pitch(pitch);
+}
+
+bool sound::get_loop() const {
+    return looping;
+}
+
+bool sound::set_loop(bool loop) {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    if (!al_set_sample_instance_playmode(i, loop ? ALLEGRO_PLAYMODE_LOOP : ALLEGRO_PLAYMODE_ONCE))
+        return false;
+    looping = loop;
+    return true;
+}
+
+void sound::set_loop_noreturn(bool loop) {
+    set_loop(loop);
+}
+
+bool sound::play() {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    if (paused) {
+        // The library rewinds an instance it stops, so a resume puts the position back first.
+        al_set_sample_instance_position(i, paused_position);
+        const bool resumed = al_set_sample_instance_playing(i, true);
+        paused = !resumed;
+        return resumed;
+    }
+    const bool started = al_play_sample_instance(i);
+    set_gain(gainval);
+    return started;
+}
+
+bool sound::pause() {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    if (paused) return true;
+    const unsigned position = al_get_sample_instance_position(i);
+    const bool stopped = al_set_sample_instance_playing(i, false);
+    if (stopped) paused_position = position;
+    paused = stopped;
+    return stopped;
+}
+
+bool sound::stop() {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i) return false;
+    paused_position = 0;
+    return al_stop_sample_instance(i);
+}
+
+bool sound::is_playing() const {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    return i && al_get_sample_instance_playing(i);
+}
+
+bool sound::get_paused() const {
+    return paused;
+}
+
+bool sound::get_active() const {
+    return active;
+}
+
+void sound::preload(const std::vector<std::string>& sounds) {
+    for (const std::string& name : sounds)
+        load(name, default_mixer);
+}
+
+double sound::dB2lin(double dB) {
+    return sound_units::dB2lin(dB);
+}
+
+double sound::pan(double doubleval) {
+    return sound_units::pan_curve(doubleval);
+}
+
+void sound::log(const std::string&) {}

@@ -1,0 +1,80 @@
+// One playable copy of an audio file on the 2D mixer, and the audio graph all copies share.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <allegro5/allegro_audio.h>
+
+class sound {
+  public:
+    sound();
+    ~sound();
+    sound(const sound&) = delete;
+    sound& operator=(const sound&) = delete;
+
+    bool load(const std::string& file, const std::string& mixer);
+
+    double get_pan() const;
+    bool set_pan(double pan_value);
+    void set_pan_noreturn(double pan_value);
+    double get_gain() const;
+    bool set_gain(double gain);
+    void set_gain_noreturn(double gain);
+    double get_pitch() const;
+    bool set_pitch(double pitch);
+    void set_pitch_noreturn(double pitch);
+    bool get_loop() const;
+    bool set_loop(bool loop);
+    void set_loop_noreturn(bool loop);
+
+    bool play();
+    bool pause();
+    bool stop();
+    bool is_playing() const;
+    bool get_paused() const;
+    bool get_active() const;
+
+    void preload(const std::vector<std::string>& sounds);
+
+    // The shared audio graph: built by the first object, torn down with the last.
+    static int sounds;
+    static ALLEGRO_VOICE* voice;
+    static std::map<std::string, ALLEGRO_MIXER*> mixers;
+    static std::map<std::string, ALLEGRO_SAMPLE*> samples;
+
+  private:
+    struct instance_deleter {
+        void operator()(ALLEGRO_SAMPLE_INSTANCE* p) const;
+    };
+    using instance_ptr = std::unique_ptr<ALLEGRO_SAMPLE_INSTANCE, instance_deleter>;
+
+    double dB2lin(double dB);
+    double pan(double doubleval);
+    // Diagnostic hook for this class's failure messages; they are deliberately discarded.
+    void log(const std::string& s);
+
+    // This object's instance if it still belongs to the live graph, else null (see graph_epoch).
+    ALLEGRO_SAMPLE_INSTANCE* instance() const;
+    ALLEGRO_MIXER* make_mixer(const std::string& name);
+    static bool audio_usable();
+    static void forget_lost_graph();
+    static void destroy_graph();
+
+    bool looping;
+    double panval;
+    double gainval;
+    double pitchval;
+    bool paused;
+    bool active;
+    instance_ptr si;
+    // The graph generation si was made in. If audio is uninstalled under us (a failed window
+    // start-up does that), Allegro frees every voice, mixer, sample and instance itself; the
+    // generation moves on and older pointers are dropped, never touched again.
+    unsigned si_epoch = 0;
+    static unsigned graph_epoch;
+    // Where pause() stopped: the library rewinds a stopped instance, a resume must not.
+    unsigned paused_position = 0;
+};

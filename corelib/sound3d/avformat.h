@@ -1,0 +1,12 @@
+// Decoding a whole audio file to interleaved 64-bit float samples at one fixed rate, with FFmpeg.
+#pragma once
+
+// Every decoded block is at this rate; the OpenAL buffers are built with the same constant.
+constexpr int sample_rate = 44100;
+
+// Decodes the first audio stream of the file at path into one block of interleaved doubles.
+// On success (0) *data holds *size frames of *channels samples, allocated with malloc/realloc
+// for the caller to free; it is null when the file held no audio. Mono and stereo keep their
+// channels, more channels are mixed down to stereo. On failure (-1) one message has been
+// written to standard error and *data and *size are untouched.
+int decode_audio_file(const char* path, double** data, int* size, int* channels);

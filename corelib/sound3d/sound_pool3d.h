@@ -1,0 +1,35 @@
+// A fixed number of numbered slots of fire-and-forget 3D sounds, all heard by the one listener.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "corelib/sound3d/sound3d.h"
+
+class sound_pool3d {
+  public:
+    // number_of_items slots, all free; none when it is 0 or less. The pool holds a source of its
+    // own for its whole life, so the shared device stays open while it lives.
+    explicit sound_pool3d(int number_of_items);
+    ~sound_pool3d();
+    sound_pool3d(const sound_pool3d&) = delete;
+    sound_pool3d& operator=(const sound_pool3d&) = delete;
+
+    // Loads, places and starts the file in the lowest free slot; its number, or -1 when the pool
+    // is full or the file cannot be loaded.
+    int play_sound(const std::string& path, int x, int y, int z);
+    bool stop_sound(int handle);
+    bool set_sound_position(int handle, int x, int y, int z);
+    bool set_listener_ori(int x, int y, int z, int up_x, int up_y, int up_z);
+    bool set_listener_position(int x, int y, int z);
+    void stop_all();
+    bool set_hrtf(bool on, const std::string& name);
+
+  private:
+    sound3d* occupant(int handle);
+
+    std::unique_ptr<sound3d> controller;
+    std::map<int, std::unique_ptr<sound3d>> sounds;
+    int number_of_sounds = 0;
+};
