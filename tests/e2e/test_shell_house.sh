@@ -109,3 +109,19 @@ said "Single game play"
 quit_game
 log_lacks "ERR: "
 rig_assert_eq "[]" "$(cat "$saved")" "the empty house is saved"
+
+echo "--- the house cannot be saved (its file is a directory)"
+house_offline
+rm -f "$saved"
+mkdir "$saved"
+rm -f errors.log
+game_start
+to_main_menu
+press Return
+said "Select a room of the house"
+said porch
+press Escape
+said "Select an option from the menu by pressing enter."
+quit_game
+log_has "Could not write house file!"
+log_lacks "ERR: "
