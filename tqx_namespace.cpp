@@ -16,6 +16,16 @@
 #include "corelib/sound3d/sound3d.h"
 #include "corelib/sound3d/sound_pool3d.h"
 #include "corelib/soundplayer/soundplayer.h"
+// --- menus ---
+#include "corelib/allegro_stuff/dynamic_menu.h"
+#include "corelib/menu_helper/dir_children.h"
+#include "corelib/menu_helper/generic_menu.h"
+#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/misc/desktop.h"
+#include "corelib/misc/text_screens.h"
+#include "corelib/soundplayer/bars.h"
+#include "corelib/soundplayer/learn_sounds.h"
+// --- end of menus ---
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -120,6 +130,20 @@ void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
 void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
 
 bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
+
+// --- Menu adaptors ---
+void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
+    m->add_item_sound(std::move(name), pos, nullptr, nullptr);
+}
+
+void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos) {
+    m->add_item_text(std::move(text), pos, nullptr, nullptr);
+}
+
+void menu_set_display_luabridge(dynamic_menu* m) {
+    if (disp) m->set_display(disp);
+}
+// --- end of menu adaptors ---
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
@@ -238,6 +262,25 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("sticky", &keyboard::sticky)
         .end_class();
 
+    // --- menus: the class, after keyboard ---
+    tqx.begin_class<dynamic_menu>("dynamic_menu")
+        .add_constructor<unsigned int>()
+        .add_function("add_item_sound", &menu_add_item_sound_luabridge)
+        .add_function("add_item_text", &menu_add_item_text_luabridge)
+        .add_property("items", &dynamic_menu::get_item_count)
+        .add_property("position", &dynamic_menu::get_position)
+        .add_function("reset", &dynamic_menu::reset)
+        .add_function("run", &dynamic_menu::run)
+        .add_function("run_extended", &dynamic_menu::run_extended)
+        .add_function("set_font", &dynamic_menu::set_font)
+        .add_function("set_display", &menu_set_display_luabridge)
+        .add_data("wrap", &dynamic_menu::wrap)
+        .add_data("allow_escape", &dynamic_menu::allow_escape)
+        .add_data("select", &dynamic_menu::select)
+        .add_data("move", &dynamic_menu::move)
+        .end_class();
+    // --- end of menus: the class ---
+
     tqx.begin_class<timer>("timer")
         .add_constructor<double>()
         .add_function("reset", &timer::reset)
@@ -272,16 +315,34 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         .end_class();
 
+    // --- menus: free functions before the sound players ---
+    tqx.add_function("create_menu", &menu_helper_create_menu)
+        .add_function("get_dir_children", &get_dir_children)
+        .add_function("generic_menu", &generic_menu)
+        .add_function("power_bar", &power_bar)
+        .add_function("direction_bar", &direction_bar);
+    // --- end of menus: free functions before the sound players ---
+
     // --- Sound player functions: fade ... play_sound_wait ---
     tqx.add_function("fade", &fade_luabridge)
         .add_function("fade_extended", &fade)
         .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
         .add_function("play_sound_wait", &soundplayer_play_sound_wait);
 
+    // --- menus: free functions before log ---
+    tqx.add_function("get_cpu_name", &get_cpu_name)
+        .add_function("credits", &credits_luabridge)
+        .add_function("instructions", &instructions);
+    // --- end of menus: free functions before log ---
+
     tqx.add_function("log", &log_luabridge);
 
     // --- Sound player: play_sound ---
     tqx.add_function("play_sound", &play_sound_luabridge);
+
+    // --- menus: free functions after log ---
+    tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
+    // --- end of menus: free functions after log ---
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)

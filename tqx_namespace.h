@@ -57,3 +57,10 @@ class sound3d;
 bool set_hrtf_luabridge(sound3d* s, bool on, const std::string& name);
 bool set_listener_ori_luabridge(sound3d* s, int x, int y, int z, int up_x, int up_y, int up_z);
 bool set_listener_coords_luabridge(sound3d* s, int x, int y, int z);
+
+// --- Menu adaptors ---
+class dynamic_menu;
+void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos);
+void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos);
+void menu_set_display_luabridge(dynamic_menu* m);
+// --- end of menu adaptors ---
