@@ -12,7 +12,7 @@
 #include "corelib/soundplayer/learn_sounds.h"
 #include "corelib/soundplayer/soundplayer.h"
 
-const char* const supporter_url = "https://www.patreon.com/3qxgames";
+const char* const supporter_url = "https://support.3qx.example/gloam-manor";
 
 namespace {
 

@@ -102,7 +102,7 @@ wait_said "$support"
 rig_spoken_clear
 rig_key Return
 rig_wait_spoken "^Play game$" 10 || rig_fail "menu not back after the supporter page"
-rig_assert_eq "https://www.patreon.com/3qxgames" "$(cat xdg-open.args)" "the supporter page opened"
+rig_assert_eq "https://support.3qx.example/gloam-manor" "$(cat xdg-open.args)" "the supporter page opened"
 expect_spoken "the menu again from the top" "$intro" "Play game"
 
 rig_key End Up Up
