@@ -5,13 +5,27 @@
 #include <thread>
 
 #include "binding/binding.h"
+#include "corelib/allegro_stuff/keyboard.h"
+#include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
+#include "corelib/allegro_stuff/timer.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
 #include "corelib/sound3d/sound_pool3d.h"
 #include "corelib/soundplayer/soundplayer.h"
+// --- menus ---
+#include "corelib/allegro_stuff/dynamic_menu.h"
+#include "corelib/menu_helper/dir_children.h"
+#include "corelib/menu_helper/generic_menu.h"
+#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/misc/desktop.h"
+#include "corelib/misc/text_screens.h"
+#include "corelib/soundplayer/bars.h"
+#include "corelib/soundplayer/learn_sounds.h"
+// --- end of menus ---
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -71,6 +85,27 @@ void log_luabridge(const std::string& text) { log(text); }
 
 void end_game_luabridge() { end_game(disp); }
 
+// --- Input adaptors ---
+std::string keyboard_get_chars_luabridge(keyboard* kb) {
+    return kb->get_chars(defaultf, 2, defaultq, 1);
+}
+
+void catch_mouse_luabridge(mouse* m, int x, int y) {
+    if (disp) m->catch_mouse(disp, x, y);
+}
+
+namespace mouse_luabridge {
+int get_x(mouse* m) { return m->get_x(); }
+int get_y(mouse* m) { return m->get_y(); }
+int get_z(mouse* m) { return m->get_z(); }
+int get_w(mouse* m) { return m->get_w(); }
+int get_dx(mouse* m) { return m->get_dx(); }
+int get_dy(mouse* m) { return m->get_dy(); }
+int get_dz(mouse* m) { return m->get_dz(); }
+int get_dw(mouse* m) { return m->get_dw(); }
+} // namespace mouse_luabridge
+// --- end of input adaptors ---
+
 // 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
 bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
     return sound3d::set_hrtf(on, name);
@@ -96,6 +131,20 @@ void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name
 
 bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
 
+// --- Menu adaptors ---
+void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
+    m->add_item_sound(std::move(name), pos, nullptr, nullptr);
+}
+
+void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos) {
+    m->add_item_text(std::move(text), pos, nullptr, nullptr);
+}
+
+void menu_set_display_luabridge(dynamic_menu* m) {
+    if (disp) m->set_display(disp);
+}
+// --- end of menu adaptors ---
+
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
     tqx.add_function("get_data_path", &get_data_path_luabridge)
@@ -104,6 +153,36 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_variable("arg", &args, true)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
+
+    tqx.begin_class<screen_reader>("screen_reader")
+        .add_constructor<>()
+        .add_function("speak_any", &screen_reader::speak_any)
+        .add_function("speak_any_interrupt", &screen_reader::speak_any_interrupt)
+        .add_function("nvda_is_available", &screen_reader::nvda_is_available)
+        .add_function("speak_nvda", &screen_reader::speak_nvda)
+        .add_function("speak_nvda_interrupt", &screen_reader::speak_nvda_interrupt)
+        .add_function("jaws_is_available", &screen_reader::jaws_is_available)
+        .add_function("speak_jaws", &screen_reader::speak_jaws)
+        .add_function("speak_jaws_interrupt", &screen_reader::speak_jaws_interrupt)
+        .add_function("wineyes_is_available", &screen_reader::wineyes_is_available)
+        .add_function("speak_wineyes", &screen_reader::speak_wineyes)
+        .add_function("speak_wineyes_interrupt", &screen_reader::speak_wineyes_interrupt)
+        .add_function("sa_is_available", &screen_reader::sa_is_available)
+        .add_function("speak_sa", &screen_reader::speak_sa)
+        .add_function("speak_sa_interrupt", &screen_reader::speak_sa_interrupt)
+        .add_function("sapi_is_available", &screen_reader::sapi_is_available)
+        .add_function("speak_sapi", &screen_reader::speak_sapi)
+        .add_function("speak_sapi_interrupt", &screen_reader::speak_sapi_interrupt)
+        .add_function("dolphin_is_available", &screen_reader::dolphin_is_available)
+        .add_function("speak_dolphin", &screen_reader::speak_dolphin)
+        .add_function("speak_dolphin_interrupt", &screen_reader::speak_dolphin_interrupt)
+        .add_function("vo_is_available", &screen_reader::vo_is_available)
+        .add_function("speak_vo", &screen_reader::speak_vo)
+        .add_function("speak_vo_interrupt", &screen_reader::speak_vo_interrupt)
+        .add_function("sd_is_available", &screen_reader::sd_is_available)
+        .add_function("speak_sd", &screen_reader::speak_sd)
+        .add_function("speak_sd_interrupt", &screen_reader::speak_sd_interrupt)
+        .end_class();
 
     // --- Classes: sound, sound_pool ---
     tqx.begin_class<sound>("sound")
@@ -157,6 +236,57 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("above_pitch", &sound_pool::above_pitch)
         .end_class();
 
+    tqx.begin_class<mouse>("mouse")
+        .add_constructor<>()
+        .add_function("button_down", &mouse::button_down)
+        .add_function("button_pressed", &mouse::button_pressed)
+        .add_function("catch_mouse", &catch_mouse_luabridge)
+        .add_function("uncatch_mouse", &mouse::uncatch_mouse)
+        .add_property("x", &mouse_luabridge::get_x)
+        .add_property("y", &mouse_luabridge::get_y)
+        .add_property("z", &mouse_luabridge::get_z)
+        .add_property("w", &mouse_luabridge::get_w)
+        .add_property("dx", &mouse_luabridge::get_dx)
+        .add_property("dy", &mouse_luabridge::get_dy)
+        .add_property("dz", &mouse_luabridge::get_dz)
+        .add_property("dw", &mouse_luabridge::get_dw)
+        .end_class();
+
+    tqx.begin_class<keyboard>("keyboard")
+        .add_constructor<>()
+        .add_function("key_down", &keyboard::key_down)
+        .add_function("key_pressed", &keyboard::key_pressed)
+        .add_function("get_chars", &keyboard_get_chars_luabridge)
+        .add_function("clear", &keyboard::clear)
+        .add_function("clear_key", &keyboard::clear_key)
+        .add_data("sticky", &keyboard::sticky)
+        .end_class();
+
+    // --- menus: the class, after keyboard ---
+    tqx.begin_class<dynamic_menu>("dynamic_menu")
+        .add_constructor<unsigned int>()
+        .add_function("add_item_sound", &menu_add_item_sound_luabridge)
+        .add_function("add_item_text", &menu_add_item_text_luabridge)
+        .add_property("items", &dynamic_menu::get_item_count)
+        .add_property("position", &dynamic_menu::get_position)
+        .add_function("reset", &dynamic_menu::reset)
+        .add_function("run", &dynamic_menu::run)
+        .add_function("run_extended", &dynamic_menu::run_extended)
+        .add_function("set_font", &dynamic_menu::set_font)
+        .add_function("set_display", &menu_set_display_luabridge)
+        .add_data("wrap", &dynamic_menu::wrap)
+        .add_data("allow_escape", &dynamic_menu::allow_escape)
+        .add_data("select", &dynamic_menu::select)
+        .add_data("move", &dynamic_menu::move)
+        .end_class();
+    // --- end of menus: the class ---
+
+    tqx.begin_class<timer>("timer")
+        .add_constructor<double>()
+        .add_function("reset", &timer::reset)
+        .add_property("count", &timer::get_count, &timer::set_count)
+        .end_class();
+
     // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
     tqx.begin_class<sound3d>("sound3d")
         .add_function("play", &sound3d::play)
@@ -185,16 +315,34 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         .end_class();
 
+    // --- menus: free functions before the sound players ---
+    tqx.add_function("create_menu", &menu_helper_create_menu)
+        .add_function("get_dir_children", &get_dir_children)
+        .add_function("generic_menu", &generic_menu)
+        .add_function("power_bar", &power_bar)
+        .add_function("direction_bar", &direction_bar);
+    // --- end of menus: free functions before the sound players ---
+
     // --- Sound player functions: fade ... play_sound_wait ---
     tqx.add_function("fade", &fade_luabridge)
         .add_function("fade_extended", &fade)
         .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
         .add_function("play_sound_wait", &soundplayer_play_sound_wait);
 
+    // --- menus: free functions before log ---
+    tqx.add_function("get_cpu_name", &get_cpu_name)
+        .add_function("credits", &credits_luabridge)
+        .add_function("instructions", &instructions);
+    // --- end of menus: free functions before log ---
+
     tqx.add_function("log", &log_luabridge);
 
     // --- Sound player: play_sound ---
     tqx.add_function("play_sound", &play_sound_luabridge);
+
+    // --- menus: free functions after log ---
+    tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
+    // --- end of menus: free functions after log ---
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)

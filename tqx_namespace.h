@@ -29,6 +29,22 @@ bool game_window_luabridge(const std::string& title, bool show_window);
 void log_luabridge(const std::string& text);
 void end_game_luabridge();
 
+// Input adaptors.
+class keyboard;
+class mouse;
+std::string keyboard_get_chars_luabridge(keyboard* kb);
+void catch_mouse_luabridge(mouse* m, int x, int y);
+namespace mouse_luabridge {
+int get_x(mouse* m);
+int get_y(mouse* m);
+int get_z(mouse* m);
+int get_w(mouse* m);
+int get_dx(mouse* m);
+int get_dy(mouse* m);
+int get_dz(mouse* m);
+int get_dw(mouse* m);
+} // namespace mouse_luabridge
+
 // Sound player adaptors.
 class sound;
 void fade_luabridge(sound* s);
@@ -41,3 +57,10 @@ class sound3d;
 bool set_hrtf_luabridge(sound3d* s, bool on, const std::string& name);
 bool set_listener_ori_luabridge(sound3d* s, int x, int y, int z, int up_x, int up_y, int up_z);
 bool set_listener_coords_luabridge(sound3d* s, int x, int y, int z);
+
+// --- Menu adaptors ---
+class dynamic_menu;
+void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos);
+void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos);
+void menu_set_display_luabridge(dynamic_menu* m);
+// --- end of menu adaptors ---

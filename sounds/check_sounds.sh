@@ -100,10 +100,10 @@ check_file() {
     notes+=("no recipe")
     in_range "$heard_pk" -200 -0.1 || problems+=("heard peak $heard_pk dBFS clips")
   else
-    local spec tok key val lo hi
-    spec=$(grep -m1 '^# check:' "$recipe" | sed 's/^# check://')
-    [[ -n $spec ]] || problems+=("recipe states no bounds")
-    for tok in $spec; do
+    local bounds tok key val lo hi
+    bounds=$(grep -m1 '^# check:' "$recipe" | sed 's/^# check://')
+    [[ -n $bounds ]] || problems+=("recipe states no bounds")
+    for tok in $bounds; do
       key=${tok%%=*} val=${tok#*=} lo=${val%%..*} hi=${val#*..}
       case $key in
         duration) in_range "$dur" "$lo" "$hi" || problems+=("duration $dur s not in $lo..$hi") ;;

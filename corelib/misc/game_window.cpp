@@ -23,8 +23,13 @@ void uninstall_audio() { uninstall_audio_subsystem(); }
 void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
+
+unsigned generation = 0;
+
 void uninstall_system() {
-    if (al_is_system_installed()) al_uninstall_system();
+    if (!al_is_system_installed()) return;
+    al_uninstall_system();
+    ++generation;
 }
 
 } // namespace
@@ -40,6 +45,8 @@ void uninstall_audio_subsystem() {
     al_uninstall_audio();
     audio_was_uninstalled = true;
 }
+
+unsigned platform_generation() { return generation; }
 
 bool audio_ready() { return al_is_system_installed() && al_is_audio_installed(); }
 

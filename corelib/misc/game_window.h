@@ -24,6 +24,10 @@ int end_game(ALLEGRO_DISPLAY* display);
 bool install_audio_subsystem();
 void uninstall_audio_subsystem();
 
+// Counts the times the core system has been uninstalled here. Uninstalling it destroys every
+// event queue and timer, so objects holding one compare this with its value at their creation.
+unsigned platform_generation();
+
 // Audio is up and usable: voices and mixers may be touched only when this is true, since
 // Allegro aborts the process on a voice request after a failed audio install.
 bool audio_ready();

@@ -47,12 +47,12 @@ sl_eval() {
 # sl_evals SECONDS OUT.wav=EXPR...: like sl_eval for several files of one length, rendered by a
 # single ffmpeg (starting ffmpeg costs more than evaluating a short expression).
 sl_evals() {
-  local d=$1 spec i=0 graph="" maps=()
+  local d=$1 part i=0 graph="" maps=()
   shift
-  for spec in "$@"; do
+  for part in "$@"; do
     i=$((i + 1))
-    graph+="aevalsrc=exprs='${spec#*=}':s=$SL_RATE:d=${d}[o$i];"
-    maps+=(-map "[o$i]" -ar "$SL_RATE" -c:a pcm_f32le "${spec%%=*}")
+    graph+="aevalsrc=exprs='${part#*=}':s=$SL_RATE:d=${d}[o$i];"
+    maps+=(-map "[o$i]" -ar "$SL_RATE" -c:a pcm_f32le "${part%%=*}")
   done
   "${SL_FFMPEG[@]}" -filter_complex "${graph%;}" "${maps[@]}"
 }
@@ -90,11 +90,11 @@ sl_sox() {
 # All inputs must have the same channel count; the result is as long as the longest part. The
 # parts reach the mixer through pipes, so long mixes of many parts need no scratch space.
 sl_mix() {
-  local out=$1 spec file offset gain
+  local out=$1 part file offset gain
   shift
   local parts=()
-  for spec in "$@"; do
-    IFS=@ read -r file offset gain <<<"$spec"
+  for part in "$@"; do
+    IFS=@ read -r file offset gain <<<"$part"
     parts+=(-v 1 "|${SL_SOX[*]} $file -p pad ${offset:-0} gain ${gain:-0}")
   done
   if [[ ${#parts[@]} -eq 3 ]]; then

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Menu responsiveness: the time from a key reaching the window to the new item's text reaching
+# speech-dispatcher's output module, beside speech-dispatcher's own hand-off time for the same
+# text; and the CPU a menu uses while it waits for a key. Run under the test services:
+#   tests/rig/with-services.sh bench/menu_latency.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-out}
+host=$PWD/$out/game/tqx-host
+[[ -x $host ]] || { echo "build first: $host is missing" >&2; exit 1; }
+source tests/rig/lib.sh
+rig_scratch
+runs=${RUNS:-40}
+
+# A speech-dispatcher of our own whose module stamps every message with the time it arrives.
+sd=$SCRATCH/sd
+mkdir -p "$sd/conf/modules" "$sd/log"
+stamps=$SCRATCH/stamps
+: >"$stamps"
+cat >"$sd/conf/speechd.conf" <<CONF
+LogLevel 1
+LogDir "$sd/log"
+Timeout 0
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "stamper" "sd_generic" "stamper.conf"
+DefaultModule stamper
+DefaultLanguage "en"
+CONF
+{
+  printf '%s\n' "GenericExecuteSynth \"date +%s%N | tr '\\\\n' ' ' >> $stamps; printf '%s\\\\n' \\'\$DATA\\' >> $stamps\""
+  printf 'GenericDelimiters "\001"\n'
+  printf '%s\n' 'GenericMaxChunkLength 100000' 'GenericLanguage "en" "en" "utf-8"' \
+    'AddVoice "en" "MALE1" "default"'
+} >"$sd/conf/modules/stamper.conf"
+HOME=$sd speech-dispatcher -s -C "$sd/conf" -c unix_socket -S "$sd/speechd.sock" -t 0 \
+  -P "$sd/speechd.pid" -L "$sd/log/speechd.log" </dev/null >"$sd/out" 2>&1 &
+sd_pid=$!
+rig_on_exit "kill $sd_pid"
+export SPEECHD_ADDRESS=unix_socket:$sd/speechd.sock
+until [[ -S $sd/speechd.sock ]]; do sleep 0.01; done
+
+# wait_stamp TEXT: the arrival time (ns) of the next message TEXT.
+wait_stamp() {
+  local line deadline=$((SECONDS + 10))
+  until line=$(grep -m1 " $1\$" "$stamps"); do
+    ((SECONDS < deadline)) || { echo "no message [$1] arrived" >&2; exit 1; }
+    sleep 0.0005
+  done
+  : >"$stamps"
+  echo "${line%% *}"
+}
+
+# stats NAME VALUES...: median, mean and max of values in microseconds, printed in ms.
+stats() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" | sort -n | awk -v name="$name" '
+    { v[NR] = $1; s += $1 } END {
+      printf "%-62s median %6.2f ms  mean %6.2f ms  max %6.2f ms  (n=%d)\n", name,
+        v[int((NR + 1) / 2)] / 1000, s / NR / 1000, v[NR] / 1000, NR }'
+}
+
+# 1. speech-dispatcher's own hand-off: speak_any from a script to the module.
+cat >handoff.lua <<'LUA'
+local ffi = require("ffi")
+ffi.cdef("typedef struct { long s; long ns; } b_ts; int clock_gettime(int, b_ts*);")
+local function now_us()
+  local t = ffi.new("b_ts")
+  ffi.C.clock_gettime(0, t)
+  return tonumber(t.s) * 1000000 + math.floor(tonumber(t.ns) / 1000)
+end
+tqx.game_window("Handoff bench", false) -- tqx.rest needs the platform up
+local sr = tqx.screen_reader()
+sr:speak_any("warm up")
+local out = io.open("handoff.sent", "w")
+for i = 1, tonumber(tqx.arg[3]) do
+  local go = io.open("go") -- the bench says when the last message has arrived
+  while not go do tqx.rest(0.0005); go = io.open("go") end
+  go:close(); os.remove("go")
+  out:write(string.format("%.0f", now_us()), "\n"); out:flush()
+  sr:speak_any("item " .. i)
+end
+out:close()
+LUA
+: >"$stamps"
+rm -f go
+rig_start "$host" handoff.lua "$runs"
+wait_stamp "warm up" >/dev/null
+handoff=()
+for ((i = 1; i <= runs; i++)); do
+  touch go
+  arrived=$(wait_stamp "item $i")
+  until [[ $(wc -l <handoff.sent) -ge $i ]]; do sleep 0.001; done
+  sent=$(sed -n "${i}p" handoff.sent)
+  handoff+=($((arrived / 1000 - sent)))
+done
+rig_wait_exit >/dev/null
+
+# 2. The menu: Down pressed on the window, the next item's text arriving at the module.
+cat >menu.lua <<'LUA'
+tqx.game_window("Menu bench", true)
+local items = {}
+for i = 1, 10 do items[i] = "item " .. i end
+tqx.create_menu(items, {}):run_extended("", "", 1, true)
+LUA
+: >"$stamps"
+rig_start "$host" menu.lua
+rig_window >/dev/null
+wait_stamp "item 1" >/dev/null
+from_start=()
+noop_time=()
+pos=1
+for ((i = 1; i <= runs; i++)); do
+  pos=$((pos % 10 + 1))
+  t0=$(date +%s%N)
+  xdotool key --delay 0 --window "$RIG_WINDOW" Down
+  arrived=$(wait_stamp "item $pos")
+  from_start+=($(((arrived - t0) / 1000)))
+  # What starting xdotool and reaching the X server costs before any key is sent.
+  t0=$(date +%s%N)
+  xdotool getwindowfocus >/dev/null
+  t1=$(date +%s%N)
+  noop_time+=($(((t1 - t0) / 1000)))
+  sleep 0.05
+done
+
+# 3. CPU while the menu waits for a key.
+# The main thread runs the menu; the audio library's mixer and the event threads are counted apart.
+pid=$(rig_program_pid)
+ticks() { awk '{ print $14 + $15 }' "$1"; }
+all_ticks() { cat /proc/"$1"/task/*/stat | awk '{ t += $14 + $15 } END { print t }'; }
+hz=$(getconf CLK_TCK)
+idle_s=5
+c0=$(ticks "/proc/$pid/task/$pid/stat")
+a0=$(all_ticks "$pid")
+sleep "$idle_s"
+c1=$(ticks "/proc/$pid/task/$pid/stat")
+a1=$(all_ticks "$pid")
+xdotool key --window "$RIG_WINDOW" Escape
+rig_wait_exit >/dev/null
+
+# 4. For comparison: the learn-sounds menu while a sound plays (it asks the keyboard back to
+# back for Space).
+mkdir snd
+sox -n -r 44100 -c 1 -b 16 snd/long.wav synth 8 sine 440 vol 0.1
+cat >learn.lua <<'LUA'
+tqx.game_window("Learn bench", true)
+tqx.learn_sounds("snd")
+LUA
+: >"$stamps"
+rig_start "$host" learn.lua
+rig_window >/dev/null
+wait_stamp "long" >/dev/null
+xdotool key --window "$RIG_WINDOW" Return
+sleep 0.5
+pid=$(rig_program_pid)
+l0=$(ticks "/proc/$pid/task/$pid/stat")
+sleep 3
+l1=$(ticks "/proc/$pid/task/$pid/stat")
+xdotool keydown --window "$RIG_WINDOW" space
+sleep 0.1
+xdotool keyup space
+sleep 0.2
+xdotool key --window "$RIG_WINDOW" Escape
+rig_wait_exit >/dev/null
+
+echo "Menu benchmark, $runs samples each (times from CLOCK_REALTIME, module stamps by date):"
+stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"
+stats "Down key to the next item at the module (from xdotool start)" "${from_start[@]}"
+stats "of which xdotool's own start and X connection (no key)" "${noop_time[@]}"
+cpu() { awk -v t="$2" -v hz="$hz" -v s="$3" \
+  'BEGIN { printf "%-62s %.2f %% of one core (%d ticks in %d s)\n", ARGV[1], 100 * t / hz / s, t, s }' "$1"; }
+cpu "CPU of the menu (main) thread while it waits for a key" $((c1 - c0)) "$idle_s"
+cpu "CPU of the whole process then (audio mixer included)" $((a1 - a0)) "$idle_s"
+cpu "CPU of the main thread in learn_sounds while a sound plays" $((l1 - l0)) 3

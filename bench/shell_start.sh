@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Time from starting gloam-manor to the main menu's first item being spoken, with the logo
+# skipped at once (Space from the moment the window exists) and the house server unreachable on
+# loopback. Needs the test services:
+#
+#   tests/rig/with-services.sh bench/shell_start.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC_DIR=$PWD
+out=$(cd "${1:-out}" && pwd)
+runs=${2:-10}
+export SRC_DIR GAME_DIR=$out/game GLOAM_MANOR=$out/game/gloam-manor
+source tests/rig/lib.sh
+source tests/e2e/shell_lib.sh
+
+shell_scratch
+house_offline
+ms() { echo $(($(date +%s%N) / 1000000)); }
+total=0 best=
+for ((run = 1; run <= runs; run++)); do
+  rig_spoken_clear
+  t0=$(ms)
+  rig_start "$GLOAM_MANOR"
+  w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$(rig_program_pid)" | head -1)
+  xdotool windowfocus --sync "$w"
+  xdotool mousemove --window "$w" 10 10
+  # Presses of 20 ms: the logo polls every 5 ms and misses a press released before it looks.
+  until grep -Fxq "Single game play" "$RIG_SPOKEN"; do
+    xdotool keydown --window "$w" space
+    sleep 0.02
+    xdotool keyup --window "$w" space
+  done
+  took=$(($(ms) - t0))
+  total=$((total + took))
+  [[ -z $best || $took -lt $best ]] && best=$took
+  echo "run $run: ${took} ms"
+  xdotool key --window "$w" Escape
+  rig_wait_exit 20 >/dev/null
+done
+echo "start to first main menu item spoken: mean $((total / runs)) ms, best $best ms of $runs runs"

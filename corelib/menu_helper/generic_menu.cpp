@@ -1,0 +1,116 @@
+// A complete main menu for a game on the engine.
+#include "corelib/menu_helper/generic_menu.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "corelib/allegro_stuff/sound.h"
+#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/misc/desktop.h"
+#include "corelib/misc/resources_path.h"
+#include "corelib/misc/text_screens.h"
+#include "corelib/soundplayer/learn_sounds.h"
+#include "corelib/soundplayer/soundplayer.h"
+
+const char* const supporter_url = "https://support.3qx.example/gloam-manor";
+
+namespace {
+
+bool resource_readable(const char* name) {
+    std::FILE* f = std::fopen((resources_path() + name).c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// A cue sound for the menu, or none when no file is named.
+std::unique_ptr<sound> cue(const std::string& file) {
+    if (file.empty()) return nullptr;
+    std::unique_ptr<sound> s(new sound());
+    s->load(file, "default");
+    return s;
+}
+
+void fade_music(sound& music) {
+    fade(&music, 0, -50, 2.5f);
+}
+
+} // namespace
+
+std::string generic_menu(std::vector<std::string> extra_items, std::string music,
+                         bool learn_sounds_yes, std::string select, std::string move) {
+    const bool has_music = !music.empty();
+    sound music_sound;
+    if (has_music) {
+        music_sound.load(music, "default");
+        music_sound.set_loop(true);
+        music_sound.play();
+    }
+
+    std::vector<std::string> items{"Play game"};
+    const bool do_instructions = resource_readable("manual.txt");
+    if (do_instructions) items.push_back("View instructions");
+    if (learn_sounds_yes) items.push_back("Learn game sounds.");
+    for (const std::string& extra : extra_items)
+        items.push_back(extra);
+    const bool do_credits = resource_readable("credits.txt");
+    if (do_credits) items.push_back("view credits");
+    items.push_back("Support 3QX Games on 3qx patron and gain exclusive rewards!");
+    items.push_back("Exit game");
+    const int n = static_cast<int>(items.size());
+
+    // The cues outlive the menu that points at them.
+    std::unique_ptr<sound> select_cue = cue(select);
+    std::unique_ptr<sound> move_cue = cue(move);
+    std::unique_ptr<dynamic_menu> menu(create_menu(items, {}, {}, {}));
+    if (!menu) {
+        if (has_music) music_sound.stop();
+        return "invalid";
+    }
+    menu->select = select_cue.get();
+    menu->move = move_cue.get();
+
+    for (;;) {
+        const int pos = menu->run_extended(
+            "", "Use your arrow keys to navigate the menu, and enter to select.", 1, true);
+        if (pos == 1) {
+            if (has_music) fade_music(music_sound);
+            return "play";
+        }
+        if (pos == n - 2 && do_credits) {
+            credits();
+            continue;
+        }
+        if (pos == 2 && do_instructions) {
+            instructions();
+            continue;
+        }
+        if (learn_sounds_yes && ((pos == 3 && do_instructions) || (pos == 2 && !do_instructions))) {
+            if (has_music) fade_music(music_sound);
+            learn_sounds("");
+            if (has_music) {
+                music_sound.set_gain(0);
+                music_sound.play();
+            }
+            continue;
+        }
+        if (pos == n - 1) {
+            open_url(supporter_url);
+            continue;
+        }
+        if (pos == n) {
+            if (has_music) fade_music(music_sound);
+            return "exit";
+        }
+        if (pos == 0) {
+            fade_music(music_sound);
+            return "escape";
+        }
+        if (pos == -1) {
+            fade_music(music_sound);
+            return "invalid";
+        }
+        if (has_music) fade_music(music_sound);
+        return items[pos - 1];
+    }
+}

@@ -1,0 +1,68 @@
+// Text screens: a text file, or a few fixed lines, reviewed line by line in the audio menu.
+#include "corelib/misc/text_screens.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/misc/resources_path.h"
+
+namespace {
+
+// One line, or one piece of a long line, as read with a buffer of this size.
+constexpr size_t line_buffer_size = 32768;
+
+struct file_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void text_screen(const char* file, const char* prompt) {
+    std::vector<std::string> lines;
+    if (!read_text_lines(resources_path() + file, lines)) return;
+    std::unique_ptr<dynamic_menu> menu(create_menu(lines, {}, {}, {}));
+    menu->run_extended("", prompt, 1, true);
+}
+
+} // namespace
+
+bool read_text_lines(const std::string& file, std::vector<std::string>& lines) {
+    std::unique_ptr<std::FILE, file_closer> f(std::fopen(file.c_str(), "r"));
+    if (!f) return false;
+    // Read by hand rather than with fgets so that a NUL byte does not cut a line short.
+    std::string line;
+    int c;
+    while ((c = std::getc(f.get())) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n' || line.size() == line_buffer_size - 1) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return true;
+}
+
+void credits() {
+    text_screen("credits.txt",
+                "Use your arrow keys to review the credits, and enter to return to the main menu.");
+}
+
+void instructions() {
+    text_screen(
+        "manual.txt",
+        "Use your arrow keys to review the instructions, and enter to return to the main menu.");
+}
+
+void credits(ALLEGRO_DISPLAY* disp, std::string gameName) {
+    std::unique_ptr<dynamic_menu> menu(create_menu(
+        {gameName + "! brought to you by 3QX Solutions!",
+         "Engine, menus and sound programming: the 3QX Solutions engine team.",
+         "Game design, sound design and testing: the Gloam Manor team.", "Back to main menu"},
+        {}, {}, {}));
+    menu->set_display(disp);
+    menu->run_extended("", "", 1, true);
+}
+
+void credits_luabridge() {
+    credits();
+}

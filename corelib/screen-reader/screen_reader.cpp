@@ -1,0 +1,178 @@
+// Speech through speech-dispatcher over one connection shared by every reader.
+#include "corelib/screen-reader/screen_reader.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include <pthread.h>
+
+int screen_reader::classes = 0;
+screen_reader* screen_reader::classptr = nullptr;
+SPDConnection* screen_reader::sd = nullptr;
+bool screen_reader::is_linux = true;
+bool screen_reader::windows = false;
+bool screen_reader::mac = false;
+bool screen_reader::spawn_tried = false;
+
+namespace {
+
+// The service answers an empty message with an error and then never answers that connection
+// again, so such text is refused before it is sent.
+bool speakable(const std::string& text) {
+    return !text.empty() && text[0] != '\0';
+}
+
+// While alive, a write to a service that has gone away fails with an error instead of raising
+// SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
+// caused is taken off the pending set before the old mask returns.
+class sigpipe_guard {
+  public:
+    sigpipe_guard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~sigpipe_guard() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none = {0, 0};
+            sigtimedwait(&pipe_, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    sigpipe_guard(const sigpipe_guard&) = delete;
+    sigpipe_guard& operator=(const sigpipe_guard&) = delete;
+
+  private:
+    sigset_t pipe_, old_;
+    bool was_pending_;
+};
+
+} // namespace
+
+screen_reader::screen_reader() {
+    ++classes;
+    classptr = this;
+}
+
+screen_reader::~screen_reader() {
+    if (--classes > 0) return;
+    classptr = nullptr;
+    if (sd) {
+        sigpipe_guard guard;
+        spd_close(sd);
+        sd = nullptr;
+    }
+}
+
+bool screen_reader::nvda_is_available() {
+    return false;
+}
+bool screen_reader::speak_nvda(std::string) {
+    return false;
+}
+bool screen_reader::speak_nvda_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::jaws_is_available() {
+    return false;
+}
+bool screen_reader::speak_jaws(std::string) {
+    return false;
+}
+bool screen_reader::speak_jaws_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::wineyes_is_available() {
+    return false;
+}
+bool screen_reader::speak_wineyes(std::string) {
+    return false;
+}
+bool screen_reader::speak_wineyes_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::sa_is_available() {
+    return false;
+}
+bool screen_reader::speak_sa(std::string) {
+    return false;
+}
+bool screen_reader::speak_sa_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::sapi_is_available() {
+    return false;
+}
+bool screen_reader::speak_sapi(std::string) {
+    return false;
+}
+bool screen_reader::speak_sapi_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::dolphin_is_available() {
+    return false;
+}
+bool screen_reader::speak_dolphin(std::string) {
+    return false;
+}
+bool screen_reader::speak_dolphin_interrupt(std::string) {
+    return false;
+}
+bool screen_reader::vo_is_available() {
+    return false;
+}
+bool screen_reader::speak_vo(std::string) {
+    return false;
+}
+bool screen_reader::speak_vo_interrupt(std::string) {
+    return false;
+}
+int screen_reader::speak_vo_continue() {
+    return 0;
+}
+
+bool screen_reader::sd_is_available() {
+    if (sd) return true;
+    // The library finds the service as its other clients do (SPEECHD_ADDRESS, else the user's
+    // default socket). Starting the service when it is not running costs close to a second, so
+    // only the first failing open tries that; later retries just connect, which is instant and
+    // still finds a service that came up in the meantime.
+    char* error = nullptr;
+    sigpipe_guard guard;
+    sd = spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, spawn_tried ? 0 : 1,
+                   &error);
+    free(error);
+    if (!sd) spawn_tried = true;
+    return sd != nullptr;
+}
+
+bool screen_reader::speak_sd(std::string text) {
+    if (!speakable(text) || !sd_is_available()) return false;
+    sigpipe_guard guard;
+    return spd_say(sd, SPD_MESSAGE, text.c_str()) != -1;
+}
+
+bool screen_reader::speak_sd_interrupt(std::string text) {
+    if (!speakable(text) || !sd_is_available()) return false;
+    {
+        sigpipe_guard guard;
+        if (spd_cancel_all(sd) != 0) return false;
+    }
+    return speak_sd(text);
+}
+
+bool screen_reader::speak_any(std::string text) {
+    if (!speakable(text) || !sd_is_available()) return false;
+    return speak_sd(text);
+}
+
+bool screen_reader::speak_any_interrupt(std::string text) {
+    if (!speakable(text) || !sd_is_available()) return false;
+    return speak_sd_interrupt(text);
+}

@@ -1,0 +1,61 @@
+// Speech for scripts and menus: one entry per speech back-end; speech-dispatcher is the live one.
+#pragma once
+
+#include <string>
+
+#include <libspeechd.h>
+
+class screen_reader {
+  public:
+    screen_reader();
+    ~screen_reader();
+    screen_reader(const screen_reader&) = delete;
+    screen_reader& operator=(const screen_reader&) = delete;
+
+    // The back-ends of other desktops: never available here, nothing spoken or cancelled.
+    bool nvda_is_available();
+    bool speak_nvda(std::string text);
+    bool speak_nvda_interrupt(std::string text);
+    bool jaws_is_available();
+    bool speak_jaws(std::string text);
+    bool speak_jaws_interrupt(std::string text);
+    bool wineyes_is_available();
+    bool speak_wineyes(std::string text);
+    bool speak_wineyes_interrupt(std::string text);
+    bool sa_is_available();
+    bool speak_sa(std::string text);
+    bool speak_sa_interrupt(std::string text);
+    bool sapi_is_available();
+    bool speak_sapi(std::string text);
+    bool speak_sapi_interrupt(std::string text);
+    bool dolphin_is_available();
+    bool speak_dolphin(std::string text);
+    bool speak_dolphin_interrupt(std::string text);
+    bool vo_is_available();
+    bool speak_vo(std::string text);
+    bool speak_vo_interrupt(std::string text);
+    int speak_vo_continue();
+
+    // speech-dispatcher: the connection is opened on first use and retried while it fails.
+    bool sd_is_available();
+    // Queues text; true if the service accepted it.
+    bool speak_sd(std::string text);
+    // Cancels everything being said or queued, then queues text.
+    bool speak_sd_interrupt(std::string text);
+
+    // Whichever back-end is usable; on Linux that is speech-dispatcher or nothing.
+    bool speak_any(std::string text);
+    bool speak_any_interrupt(std::string text);
+
+    // Live readers, the newest of them, and the connection they share.
+    static int classes;
+    static screen_reader* classptr;
+    static SPDConnection* sd;
+    static bool is_linux;
+    static bool windows;
+    static bool mac;
+
+  private:
+    // Whether a failed open has already tried to start the service.
+    static bool spawn_tried;
+};

@@ -1,0 +1,55 @@
+-- The game's start module: the window, the shell's modules, the maker's logo, then the main menu
+-- until the player leaves.
+tqx.game_window("Gloam Manor", true)
+require("requires")
+sr = tqx.screen_reader()
+
+-- The first numbers after seeding with the clock vary little from run to run; skip them.
+math.randomseed(os.time())
+for _ = 1, 5 do math.random() end
+
+kb = tqx.keyboard()
+logo_timer = tqx.timer(1)
+logoSound = tqx.sound()
+logoSound:load("sounds/3qx_logo.opus")
+logoSound:play()
+logoCode = ""
+lastLogoEntry = "-"
+while logo_timer.count < 23 and logoCode ~= "3QX" do
+  if kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
+    kb:key_pressed(tqx.keys.KEY_SPACE) then
+    logoSound:stop()
+    break
+  end
+  tqx.rest(0.005)
+end
+kb = nil
+logoSound = nil
+
+main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
+  "Read instructions", "Credits", "exit"}, {})
+main_menu.select = select
+main_menu.move = move
+music = tqx.sound()
+music:load("sounds/menu_music.opus")
+
+while true do
+  music.gain = 0
+  music:play()
+  choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
+  if choice == 1 then
+    game_menu()
+  elseif choice == 2 then
+    linear_play(false)
+  elseif choice == 3 then
+    linear_play(true)
+  elseif choice == 4 then
+    tqx.fade(music)
+    display_file("README")
+  elseif choice == 5 then
+    tqx.fade(music)
+    display_file("credits.txt")
+  end
+  if choice == -1 or choice == 0 or choice == 6 then break end
+end
+tqx.fade(music)
