@@ -7,7 +7,8 @@ source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
 source "$SRC_DIR/tests/e2e/game_lib.sh"
 
-instructions="Dunk the fruit. A fruit bobs along the tub in front of you. Move your head with the left and right arrows and press space to dunk: you catch the fruit when it is right in front of you. You have 12 seconds. F1 repeats this, escape leaves. Press enter to start."
+rules="Dunk the fruit. A fruit bobs along the tub in front of you. Move your head with the left and right arrows and press space to dunk: you catch the fruit when it is right in front of you. You have 12 seconds. F1 repeats this, escape leaves."
+instructions="$rules Press enter to start."
 
 # sweep: catch the fruit. The head goes to the tub's second spot and dunks every second spot to
 # the other end. The fruit moves one spot at a time, less often than the dunks come, so it can
@@ -30,7 +31,7 @@ export GLOAM_MANOR_SEED=11 GLOAM_MANOR_ROUND_SECONDS=12
 game_start
 to_main_menu
 
-echo "--- instructions, F1, Escape while playing"
+echo "--- instructions, F1 before and while playing, Escape while playing"
 to_game_menu 1 porch dunk_the_fruit
 learn_sounds_are "dunk splash" "fruit bob" "fruit catch" "head swish" "time up" "tub edge"
 press Return
@@ -40,6 +41,9 @@ tap F1
 said "$instructions"
 tap Return
 sleep 1
+rig_spoken_clear
+tap F1
+said "$rules"
 rig_spoken_clear
 tap Escape
 left_at_once "while playing"

@@ -8,7 +8,8 @@ source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
 source "$SRC_DIR/tests/e2e/game_lib.sh"
 
-instructions="Spooky jumble. You hear the letters of a spooky word in a jumbled order. Type the word and press enter. Enter on its own repeats the letters, F1 repeats this, escape leaves. 5 words. Press enter to start."
+rules="Spooky jumble. You hear the letters of a spooky word in a jumbled order: type the word and press enter. There are 5 words. Enter on its own repeats the letters, F1 repeats this, escape leaves."
+instructions="$rules Press enter to start."
 words=$(sed -n '/^local words = {/,/^}/p' "$GAME_DIR/extras/spooky_jumble" | grep -o '"[a-z]*"' | tr -d '"')
 [ "$(wc -w <<<"$words")" -ge 5 ] || rig_fail "no word list found in the game"
 
@@ -89,7 +90,7 @@ said "$first_prompt" 5
 rig_spoken_clear
 tap F1
 tap Return
-said "$instructions" 5
+said "$rules" 5
 wrong 2
 right 3
 right 4
