@@ -14,8 +14,8 @@ instructions="$rules Press enter to start."
 # the other end. The fruit moves one spot at a time, less often than the dunks come, so it can
 # never slip past the three spots a dunk covers: one of the four dunks catches it.
 sweep() {
-  local i spot
-  for i in 1 2 3; do tap Left; done
+  local spot
+  for _ in 1 2 3; do tap Left; done
   for spot in 2 4 6 8; do
     tap space
     # The head needs half a second between two dunks; the moves take less than that.

@@ -19,14 +19,14 @@ step() {
 
 escaped() { spoken_line "You escaped the vault in " >/dev/null; }
 
-# walk_every_cell: to the corner at the left and back, then along each row in turn, until the
+# walk_every_cell: to the corner at the left and the back, then along each row in turn, until the
 # door is reached. Steps into a wall only bump it.
 walk_every_cell() {
-  local i row key=Right
-  for i in 1 2 3 4 5 6; do step Left; escaped && return; done
-  for i in 1 2 3 4 5 6; do step Down; escaped && return; done
-  for row in 1 2 3 4 5 6 7; do
-    for i in 1 2 3 4 5 6; do step "$key"; escaped && return; done
+  local key=Right
+  for _ in 1 2 3 4 5 6; do step Left; escaped && return; done
+  for _ in 1 2 3 4 5 6; do step Down; escaped && return; done
+  for _ in 1 2 3 4 5 6 7; do
+    for _ in 1 2 3 4 5 6; do step "$key"; escaped && return; done
     step Up
     escaped && return
     if [ "$key" = Right ]; then key=Left; else key=Right; fi
