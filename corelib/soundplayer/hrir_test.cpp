@@ -138,6 +138,9 @@ std::string hrir_test(std::string file_name) {
     int item = menu->run_extended("", instructions, 1, true);
 
     keyboard kb;
+    // The demo asks for keys only every 50 ms: a tap shorter than that would be released before
+    // it is asked for and go unseen, unless releases are ignored.
+    kb.sticky = true;
     sound3d demo;
     if (!demo.load(file_name)) {
         log("error3!\n");
