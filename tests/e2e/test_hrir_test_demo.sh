@@ -89,12 +89,19 @@ sleep 0.3
 # The menu has no use for Space; Enter, held, starts the demo and is still down when it plays.
 rig_key space
 rig_record_start replay.wav
+# Never leave the key down for the tests that follow on this X server, whatever happens here.
+rig_on_exit "xdotool keyup Return"
 rig_keydown Return
 wait_demo 2
 sleep 0.4
 xdotool keyup Return
 sleep 0.6
 rig_record_stop
+left=$(rig_level replay.wav 1)
+right=$(rig_level replay.wav 2)
+awk -v l="$left" -v r="$right" 'BEGIN { d = l - r; exit !(l > -33 && d < 1.5 && d > -1.5) }' ||
+  rig_fail "the replayed demo: expected it to play on, ahead, both ears alike; got left $left dB, right $right dB"
+echo "ok: the replayed demo starts ahead: left $left dB, right $right dB"
 [[ ! -e result ]] || rig_fail "the second demo was chosen by the Enter that started it: $(cat result)"
 rig_key Return
 finish
@@ -107,9 +114,4 @@ right=$(rig_level right.wav 2)
 awk -v l="$left" -v r="$right" 'BEGIN { exit !(r > -45 && r - l >= 3) }' ||
   rig_fail "4.3 s into the demo: expected the right ear louder, got left $left dB, right $right dB"
 echo "ok: 4.3 s into the demo, at the right: left $left dB, right $right dB"
-left=$(rig_level replay.wav 1)
-right=$(rig_level replay.wav 2)
-awk -v l="$left" -v r="$right" 'BEGIN { d = l - r; exit !(l > -45 && d < 1.5 && d > -1.5) }' ||
-  rig_fail "the replayed demo: expected it ahead, both ears alike; got left $left dB, right $right dB"
-echo "ok: the replayed demo starts ahead: left $left dB, right $right dB"
 echo "all HRTF demo checks passed"
