@@ -49,7 +49,8 @@ bool is_subject(int item) {
 }
 
 // The keyboard lives across menu runs and so has seen every key the player pressed in the menu,
-// the Enter that started this demo included; none of them may stop or choose it.
+// the Enter that started this demo included; none of them may stop or choose it. Asking about a
+// key takes in every waiting event, and clearing then forgets them.
 void forget_keys(keyboard& kb) {
     kb.key_down(ALLEGRO_KEY_ENTER);
     kb.clear();
