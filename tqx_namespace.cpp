@@ -26,6 +26,9 @@
 #include "corelib/soundplayer/bars.h"
 #include "corelib/soundplayer/learn_sounds.h"
 // --- end of menus ---
+// --- HRTF test menu ---
+#include "corelib/soundplayer/hrir_test.h"
+// --- end of HRTF test menu ---
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -343,6 +346,9 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- menus: free functions after log ---
     tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
     // --- end of menus: free functions after log ---
+
+    // --- HRTF test menu: the last free function ---
+    tqx.add_function("hrir_test", &hrir_test);
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)
