@@ -26,6 +26,9 @@
 #include "corelib/soundplayer/bars.h"
 #include "corelib/soundplayer/learn_sounds.h"
 // --- end of menus ---
+// --- HRTF test menu ---
+#include "corelib/soundplayer/hrir_test.h"
+// --- end of HRTF test menu ---
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
@@ -64,7 +67,9 @@ std::string get_data_path_luabridge(const std::string& org_name, const std::stri
     return standard_path(ALLEGRO_USER_DATA_PATH);
 }
 
-std::string get_resources_path_luabridge() { return standard_path(ALLEGRO_RESOURCES_PATH); }
+std::string get_resources_path_luabridge() {
+    return standard_path(ALLEGRO_RESOURCES_PATH);
+}
 
 bool copy_luabridge(const std::string& text) {
     if (!disp) return false;
@@ -81,9 +86,13 @@ bool game_window_luabridge(const std::string& title, bool show_window) {
     return code == GAME_WINDOW_OK;
 }
 
-void log_luabridge(const std::string& text) { log(text); }
+void log_luabridge(const std::string& text) {
+    log(text);
+}
 
-void end_game_luabridge() { end_game(disp); }
+void end_game_luabridge() {
+    end_game(disp);
+}
 
 // --- Input adaptors ---
 std::string keyboard_get_chars_luabridge(keyboard* kb) {
@@ -95,14 +104,30 @@ void catch_mouse_luabridge(mouse* m, int x, int y) {
 }
 
 namespace mouse_luabridge {
-int get_x(mouse* m) { return m->get_x(); }
-int get_y(mouse* m) { return m->get_y(); }
-int get_z(mouse* m) { return m->get_z(); }
-int get_w(mouse* m) { return m->get_w(); }
-int get_dx(mouse* m) { return m->get_dx(); }
-int get_dy(mouse* m) { return m->get_dy(); }
-int get_dz(mouse* m) { return m->get_dz(); }
-int get_dw(mouse* m) { return m->get_dw(); }
+int get_x(mouse* m) {
+    return m->get_x();
+}
+int get_y(mouse* m) {
+    return m->get_y();
+}
+int get_z(mouse* m) {
+    return m->get_z();
+}
+int get_w(mouse* m) {
+    return m->get_w();
+}
+int get_dx(mouse* m) {
+    return m->get_dx();
+}
+int get_dy(mouse* m) {
+    return m->get_dy();
+}
+int get_dz(mouse* m) {
+    return m->get_dz();
+}
+int get_dw(mouse* m) {
+    return m->get_dw();
+}
 } // namespace mouse_luabridge
 // --- end of input adaptors ---
 
@@ -123,13 +148,21 @@ bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
 }
 
 // --- Sound player adaptors ---
-void fade_luabridge(sound* s) { fade(s, 0, -50, 2.5f); }
+void fade_luabridge(sound* s) {
+    fade(s, 0, -50, 2.5f);
+}
 
-void soundplayer_play_sound_wait_loaded(sound* s) { play_sound_wait(s); }
+void soundplayer_play_sound_wait_loaded(sound* s) {
+    play_sound_wait(s);
+}
 
-void soundplayer_play_sound_wait(const std::string& name) { play_sound_wait(name); }
+void soundplayer_play_sound_wait(const std::string& name) {
+    play_sound_wait(name);
+}
 
-bool play_sound_luabridge(const std::string& name) { return play_sound(name); }
+bool play_sound_luabridge(const std::string& name) {
+    return play_sound(name);
+}
 
 // --- Menu adaptors ---
 void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
@@ -343,6 +376,9 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- menus: free functions after log ---
     tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
     // --- end of menus: free functions after log ---
+
+    // --- HRTF test menu: the last free function ---
+    tqx.add_function("hrir_test", &hrir_test);
 
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)

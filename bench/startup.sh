@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the start-up figures: in-process cost to the start chunk, and whole runs of the program
-# in an empty directory (start, start chunk, teardown, exit). Run after building into out/.
+# that end as soon as the start chunk fails (no display, and the native modules the shell needs
+# out of reach): start, interpreter, tqx, start chunk, teardown, exit. Run after building out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-out}
@@ -9,6 +10,9 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 runs=20
 start=$(date +%s%N)
-for _ in $(seq $runs); do "$OLDPWD/$out/game/gloam-manor" >/dev/null 2>&1; done
+for _ in $(seq $runs); do
+  DISPLAY= LUA_CPATH='/nonexistent/?.so' "$OLDPWD/$out/game/gloam-manor" >/dev/null 2>&1
+done
 end=$(date +%s%N)
-echo "whole program run in an empty directory: $(( (end - start) / runs / 1000 )) us mean of $runs"
+grep -q "^ERR: " errors.log || { echo "the start chunk did not fail as expected" >&2; exit 1; }
+echo "whole program run up to a failing start chunk: $(( (end - start) / runs / 1000 )) us mean of $runs"

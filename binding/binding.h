@@ -55,8 +55,8 @@ template <class R, class Call> int call_and_push(lua_State* L, Call&& call) {
 
 // The object at index 1 of a method call; a wrong self is an error, never a crash.
 template <class T> T* self(lua_State* L) {
-    void* p = is_object(L, 1, class_info<T>::key()) ? to_object(L, 1, class_info<T>::key())
-                                                    : nullptr;
+    void* p =
+        is_object(L, 1, class_info<T>::key()) ? to_object(L, 1, class_info<T>::key()) : nullptr;
     if (!p) {
         lua_pushfstring(L, "%s expected", class_info<T>::name());
         luaL_argerror(L, 1, lua_tostring(L, -1));
@@ -77,9 +77,8 @@ template <class T, class M, class R, class... A> int member_thunk(lua_State* L) 
     M m = upvalue_callable<M>(L, 1);
     T* obj = self<T>(L);
     auto args = read_args<A...>(L, 2, std::index_sequence_for<A...>{});
-    return call_and_push<R>(L, [&] {
-        return std::apply([&](auto&... a) -> R { return (obj->*m)(a...); }, args);
-    });
+    return call_and_push<R>(
+        L, [&] { return std::apply([&](auto&... a) -> R { return (obj->*m)(a...); }, args); });
 }
 
 // Free function taking the object first: an adaptor published as a method.
@@ -88,9 +87,8 @@ template <class T, class R, class... A> int adaptor_thunk(lua_State* L) {
     F f = upvalue_callable<F>(L, 1);
     T* obj = self<T>(L);
     auto args = read_args<A...>(L, 2, std::index_sequence_for<A...>{});
-    return call_and_push<R>(L, [&] {
-        return std::apply([&](auto&... a) -> R { return f(obj, a...); }, args);
-    });
+    return call_and_push<R>(
+        L, [&] { return std::apply([&](auto&... a) -> R { return f(obj, a...); }, args); });
 }
 
 template <class T, class V> int field_get_thunk(lua_State* L) {
@@ -204,9 +202,7 @@ template <class T> class class_builder {
     }
     template <class F> void push_setter(F f) { detail::push_method<T>(L_, f); }
 
-    void set_member(int table, const char* name) {
-        lua_setfield(L_, table, name);
-    }
+    void set_member(int table, const char* name) { lua_setfield(L_, table, name); }
     void set_call(lua_CFunction f);
 
     namespace_builder& parent_;

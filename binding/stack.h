@@ -53,8 +53,7 @@ inline lua_Number get_number(lua_State* L, int idx) {
     return lua_tonumber(L, idx);
 }
 
-template <class T>
-struct stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+template <class T> struct stack<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
     static T get(lua_State* L, int idx) { return static_cast<T>(get_number(L, idx)); }
 };
@@ -142,7 +141,11 @@ template <class T> struct stack<T*, std::enable_if_t<std::is_class_v<T>>> {
 
 template <class T> using plain_t = std::remove_cv_t<std::remove_reference_t<T>>;
 
-template <class T> void push(lua_State* L, T&& v) { stack<plain_t<T>>::push(L, std::forward<T>(v)); }
-template <class T> plain_t<T> get(lua_State* L, int idx) { return stack<plain_t<T>>::get(L, idx); }
+template <class T> void push(lua_State* L, T&& v) {
+    stack<plain_t<T>>::push(L, std::forward<T>(v));
+}
+template <class T> plain_t<T> get(lua_State* L, int idx) {
+    return stack<plain_t<T>>::get(L, idx);
+}
 
 } // namespace binding

@@ -19,7 +19,9 @@ ALLEGRO_DISPLAY* fail(int* errors, int code, const char* message) {
 
 bool audio_was_uninstalled = false;
 
-void uninstall_audio() { uninstall_audio_subsystem(); }
+void uninstall_audio() {
+    uninstall_audio_subsystem();
+}
 void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
@@ -46,9 +48,13 @@ void uninstall_audio_subsystem() {
     audio_was_uninstalled = true;
 }
 
-unsigned platform_generation() { return generation; }
+unsigned platform_generation() {
+    return generation;
+}
 
-bool audio_ready() { return al_is_system_installed() && al_is_audio_installed(); }
+bool audio_ready() {
+    return al_is_system_installed() && al_is_audio_installed();
+}
 
 ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int* errors) {
     if (errors) *errors = GAME_WINDOW_OK;

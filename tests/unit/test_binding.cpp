@@ -25,7 +25,8 @@ struct counter {
     int count_strings(const std::vector<std::string>& v) { return static_cast<int>(v.size()); }
     std::string join(const std::vector<std::string>& v) {
         std::string out;
-        for (const auto& s : v) out += s + "|";
+        for (const auto& s : v)
+            out += s + "|";
         return out;
     }
     bool truth(bool b) { return b; }
@@ -39,12 +40,24 @@ struct sealed {
 };
 
 sealed the_sealed;
-sealed* get_sealed() { return &the_sealed; }
-int sealed_id(sealed* s) { return s ? s->id : -1; }
-int doubled(int n) { return 2 * n; }
-unsigned unsigned_echo(unsigned n) { return n; }
-std::string text_of(const char* s) { return std::string("[") + s + "]"; }
-std::vector<std::string> make_list() { return {"a", "b c", ""}; }
+sealed* get_sealed() {
+    return &the_sealed;
+}
+int sealed_id(sealed* s) {
+    return s ? s->id : -1;
+}
+int doubled(int n) {
+    return 2 * n;
+}
+unsigned unsigned_echo(unsigned n) {
+    return n;
+}
+std::string text_of(const char* s) {
+    return std::string("[") + s + "]";
+}
+std::vector<std::string> make_list() {
+    return {"a", "b c", ""};
+}
 
 class BindingTest : public ::testing::Test {
   protected:
@@ -140,14 +153,15 @@ TEST_F(BindingTest, ValueRules) {
         {"list result is a sequence", "#t.make_list()", "3"},
         {"list result keeps spaces", "t.make_list()[2]", "b c"},
         {"list result keeps empty strings", "t.make_list()[3]", ""},
-        {"list parameter takes every value", "t.counter(0):count_strings({'a', x = 'b', [5] = 'c'})",
-         "3"},
+        {"list parameter takes every value",
+         "t.counter(0):count_strings({'a', x = 'b', [5] = 'c'})", "3"},
         {"list parameter converts numbers, drops others to empty",
          "t.counter(0):join({1, true, 'z'})", "1||z|"},
         {"engine pointer pushed as an object", "t.sealed_id(t.get_sealed())", "7"},
         {"nil for a pointer parameter is null", "t.sealed_id(nil)", "-1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(c.expr), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.expr), c.expected) << c.name;
 }
 
 TEST_F(BindingTest, ConversionErrorsNameTheArgument) {
@@ -181,8 +195,7 @@ TEST_F(BindingTest, ConversionErrorsNameTheArgument) {
     };
     for (const auto& c : cases) {
         const std::string err = run(c.expr);
-        EXPECT_NE(err.find(c.expected), std::string::npos)
-            << c.name << ": got \"" << err << "\"";
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.name << ": got \"" << err << "\"";
     }
 }
 

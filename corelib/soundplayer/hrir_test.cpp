@@ -1,0 +1,165 @@
+// The HRTF test menu: the player auditions the subjects' HRTF data sets with a sound circling
+// them and picks the one that sounds right.
+#include "corelib/soundplayer/hrir_test.h"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <allegro5/allegro.h>
+
+#include "corelib/allegro_stuff/keyboard.h"
+#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/misc/error_log.h"
+#include "corelib/sound3d/sound3d.h"
+
+namespace {
+
+// One subject of the IRCAM Listen database: its data set's id and how the menu describes it.
+struct hrir {
+    std::string id;
+    std::string sex;
+    std::string build;
+};
+
+constexpr int num_hrirs = 51;
+
+// A point of the circle and the step of the demo at which the sound moves there.
+struct demo_point {
+    int counter;
+    float x, y, z;
+};
+
+// Clockwise seen from above around a listener facing +y, an eighth of the circle every 2 s.
+constexpr demo_point circle[] = {
+    {40, 1, 1, 0},    {80, 1, 0, 0},   {120, 1, -1, 0}, {160, 0, -1, 0},
+    {200, -1, -1, 0}, {240, -1, 0, 0}, {280, -1, 1, 0},
+};
+constexpr int demo_steps = 321;
+constexpr double demo_step_time = 0.05;
+
+const char* const instructions =
+    "Use your arrow keys to navigate the menu, and enter to play a demo of the hrtf sample. "
+    "Pressing space while the sample is playing will stop it. Press enter at any time while the "
+    "sample is playing to choose this sample as preferred.";
+
+bool is_subject(int item) {
+    return item >= 1 && item <= num_hrirs;
+}
+
+// The keyboard lives across menu runs and so has seen every key the player pressed in the menu,
+// the Enter that started this demo included; none of them may stop or choose it. Asking about a
+// key takes in every waiting event, and clearing then forgets them.
+void forget_keys(keyboard& kb) {
+    kb.key_down(ALLEGRO_KEY_ENTER);
+    kb.clear();
+}
+
+// Circles the sound round the listener. True when the player chose this subject with Enter;
+// false after Space or once the circle is done.
+bool run_demo(sound3d& demo, keyboard& kb) {
+    std::size_t next = 0;
+    for (int counter = 1; counter <= demo_steps; ++counter) {
+        al_rest(demo_step_time);
+        if (kb.key_pressed(ALLEGRO_KEY_SPACE)) return false;
+        if (kb.key_pressed(ALLEGRO_KEY_ENTER)) return true;
+        if (next < std::size(circle) && counter == circle[next].counter) {
+            demo.set_coords(circle[next].x, circle[next].y, circle[next].z);
+            ++next;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string hrir_test(std::string file_name) {
+    const hrir hrirs[num_hrirs] = {
+        {"IRC_1002", "Male", "Long curly hair"},
+        {"IRC_1003", "Male", "Very short hair"},
+        {"IRC_1004", "Male", "Short hair"},
+        {"IRC_1005", "Male", "Short hair"},
+        {"IRC_1006", "Male", "Short hair"},
+        {"IRC_1007", "Male", "Short hair"},
+        {"IRC_1008", "Male", "Short hair"},
+        {"IRC_1009", "Female", "Middle long hair"},
+        {"IRC_1012", "Male", "Bulky"},
+        {"IRC_1013", "Male", "Short hair"},
+        {"IRC_1014", "Female", "Long hair"},
+        {"IRC_1015", "Female", "Short hair"},
+        {"IRC_1016", "Female", "Bulky"},
+        {"IRC_1017", "Male", "Short hair with beard"},
+        {"IRC_1018", "Male", "Middle length hair"},
+        {"IRC_1020", "Male", "Middle length hair"},
+        {"IRC_1021", "Male", "Crewcut hair"},
+        {"IRC_1022", "Female", "Middle length hair"},
+        {"IRC_1023", "Male", "Short hair"},
+        {"IRC_1025", "Female", "Very short, straight hair"},
+        {"IRC_1026", "Male", "Short hair"},
+        {"IRC_1028", "Female", "Long tied up hair"},
+        {"IRC_1029", "Female", "Long hair"},
+        {"IRC_1030", "Male", "Short hair"},
+        {"IRC_1031", "Male", "Long hair and bulky"},
+        {"IRC_1032", "Male", "Short hair"},
+        {"IRC_1033", "Male", "Short hair"},
+        {"IRC_1034", "Male", "Long hair and bulky"},
+        {"IRC_1037", "Male", "Bulky"},
+        {"IRC_1038", "Male", "Short hair"},
+        {"IRC_1039", "Female", "Short hair"},
+        {"IRC_1040", "Male", "Short hair"},
+        {"IRC_1041", "Male", "Long hair"},
+        {"IRC_1042", "Male", "Bulky"},
+        {"IRC_1043", "Male", "Long hair"},
+        {"IRC_1044", "Male", "Short hair"},
+        {"IRC_1045", "Female", "Short hair"},
+        {"IRC_1046", "Female", "Long hair"},
+        {"IRC_1047", "Male", "Short hair"},
+        {"IRC_1048", "Female", "Long hair"},
+        {"IRC_1049", "Female", "Short hair"},
+        {"IRC_1050", "Male", "Short hair"},
+        {"IRC_1051", "Female", "Long hair"},
+        {"IRC_1052", "Female", "Curvy"},
+        {"IRC_1053", "Female", "Short hair"},
+        {"IRC_1054", "Male", "Short hair"},
+        {"IRC_1055", "Male", "Bulky"},
+        {"IRC_1056", "Female", "Long hair"},
+        {"IRC_1057", "Male", "Short hair"},
+        {"IRC_1058", "Male", "Short hair"},
+        {"IRC_1059", "Male", "Short hair"},
+    };
+
+    std::vector<std::string> texts;
+    texts.reserve(num_hrirs + 1);
+    for (const hrir& row : hrirs)
+        texts.push_back(row.sex + ", " + row.build);
+    texts.push_back("Back to previous menu");
+
+    std::unique_ptr<dynamic_menu> menu(create_menu(texts, {}, {}, {}));
+    int item = menu->run_extended("", instructions, 1, true);
+
+    keyboard kb;
+    // The demo asks for keys only every 50 ms: a tap shorter than that would be released before
+    // it is asked for and go unseen, unless releases are ignored.
+    kb.sticky = true;
+    sound3d demo;
+    if (!demo.load(file_name)) {
+        log("error3!\n");
+        return std::string();
+    }
+    demo.set_loops(true);
+    sound3d::set_listener_ori(0, 1, 0, 0, 0, 1);
+    sound3d::set_listener_coords(0, 0, 0);
+
+    bool chosen = false;
+    while (is_subject(item) && !chosen) {
+        forget_keys(kb);
+        if (!sound3d::set_hrtf(true, hrirs[item - 1].id)) return std::string();
+        demo.set_coords(0, 1, 0);
+        demo.play();
+        chosen = run_demo(demo, kb);
+        demo.stop();
+        if (!chosen) item = menu->run_extended("", "", static_cast<unsigned int>(item), false);
+    }
+    return is_subject(item) ? hrirs[item - 1].id : std::string();
+}

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The HRTF test menu driven by keys: its 51 subjects, the data set each one switches to, what
+# it returns for Enter during a demo, Escape and "Back to previous menu", and its failures.
+set -euo pipefail
+: "${TQX_HOST:?}" "${SRC_DIR:?}"
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/menus_common.sh"
+rig_scratch
+source "$SRC_DIR/tests/e2e/hrir_common.sh"
+
+# The subjects in menu order: data-set id, then the item's text.
+subjects=(
+  "IRC_1002|Male, Long curly hair" "IRC_1003|Male, Very short hair" "IRC_1004|Male, Short hair"
+  "IRC_1005|Male, Short hair" "IRC_1006|Male, Short hair" "IRC_1007|Male, Short hair"
+  "IRC_1008|Male, Short hair" "IRC_1009|Female, Middle long hair" "IRC_1012|Male, Bulky"
+  "IRC_1013|Male, Short hair" "IRC_1014|Female, Long hair" "IRC_1015|Female, Short hair"
+  "IRC_1016|Female, Bulky" "IRC_1017|Male, Short hair with beard"
+  "IRC_1018|Male, Middle length hair" "IRC_1020|Male, Middle length hair"
+  "IRC_1021|Male, Crewcut hair" "IRC_1022|Female, Middle length hair" "IRC_1023|Male, Short hair"
+  "IRC_1025|Female, Very short, straight hair" "IRC_1026|Male, Short hair"
+  "IRC_1028|Female, Long tied up hair" "IRC_1029|Female, Long hair" "IRC_1030|Male, Short hair"
+  "IRC_1031|Male, Long hair and bulky" "IRC_1032|Male, Short hair" "IRC_1033|Male, Short hair"
+  "IRC_1034|Male, Long hair and bulky" "IRC_1037|Male, Bulky" "IRC_1038|Male, Short hair"
+  "IRC_1039|Female, Short hair" "IRC_1040|Male, Short hair" "IRC_1041|Male, Long hair"
+  "IRC_1042|Male, Bulky" "IRC_1043|Male, Long hair" "IRC_1044|Male, Short hair"
+  "IRC_1045|Female, Short hair" "IRC_1046|Female, Long hair" "IRC_1047|Male, Short hair"
+  "IRC_1048|Female, Long hair" "IRC_1049|Female, Short hair" "IRC_1050|Male, Short hair"
+  "IRC_1051|Female, Long hair" "IRC_1052|Female, Curvy" "IRC_1053|Female, Short hair"
+  "IRC_1054|Male, Short hair" "IRC_1055|Male, Bulky" "IRC_1056|Female, Long hair"
+  "IRC_1057|Male, Short hair" "IRC_1058|Male, Short hair" "IRC_1059|Male, Short hair"
+)
+ids=()
+texts=()
+for s in "${subjects[@]}"; do
+  ids+=("${s%%|*}")
+  texts+=("${s#*|}")
+done
+
+sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
+hrtf_sets "$XDG_DATA_HOME/openal/hrtf" "${ids[@]}"
+wave_conf al.conf "$SCRATCH/out.wav"
+export ALSOFT_CONF=$SCRATCH/al.conf
+
+echo "# every subject: its text, its data set; Space ends each demo and Down goes on from there"
+# Space and the last Enter are taps as short as a key can be: the demo must not miss them.
+RIG_TIMEOUT=150 start_hrir demo.wav
+for ((n = 1; n <= 51; n++)); do
+  rig_key Return
+  wait_demo "$n"
+  ((n == 51)) && break
+  rig_key space
+  sleep 0.25 # the menu is back
+  rig_key Down
+  wait_lines $((n + 2))
+done
+rig_key Return
+finish
+rig_assert_eq "[IRC_1059]" "$(cat result)" "Enter during the last subject's demo"
+expect_spoken "the instructions, then each subject once; nothing when the menu comes back" \
+  "$HRIR_INTRO" "${texts[@]}"
+rig_assert_eq "$(printf '%s\n' "${ids[@]}")" "$(rendered_with)" \
+  "the data sets rendered with, one per demo"
+expect_log ""
+
+echo "# Enter during the first subject's demo"
+start_hrir demo.wav
+rig_key Return
+wait_demo 1
+rig_key Return
+finish
+rig_assert_eq "[IRC_1002]" "$(cat result)" "result"
+rig_assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
+
+echo "# leaving without a demo: Back to previous menu, Escape"
+for way in back escape; do
+  start_hrir demo.wav
+  if [[ $way == back ]]; then
+    rig_key Up
+    wait_said "Back to previous menu"
+    rig_key Return
+  else
+    rig_key Escape
+  fi
+  finish
+  rig_assert_eq "[]" "$(cat result)" "$way: result"
+  rig_assert_eq "" "$(cat "$RIG_OUT")" "$way: no data set listed"
+  expect_log ""
+done
+
+echo "# a demo file that cannot be played: error3!, whatever the player did in the menu"
+# name|how it is run|key|what 3D sound prints
+cases=(
+  "missing file, Escape|missing.wav|plain|Escape|Error!"
+  "missing file, Enter|missing.wav|plain|Return|Error!"
+  "no 3D audio device, Enter|demo.wav|no_device|Return|error making device!Error generating buffers!"
+)
+# OpenAL's device is a file that cannot be created; the window's own audio is still there.
+wave_conf no_device.conf /nonexistent/out.wav
+for c in "${cases[@]}"; do
+  IFS='|' read -r what file how key printed <<<"$c"
+  if [[ $how == no_device ]]; then
+    ALSOFT_CONF=$SCRATCH/no_device.conf start_hrir "$file"
+  else
+    start_hrir "$file"
+  fi
+  rig_key "$key"
+  finish
+  rig_assert_eq "[]" "$(cat result)" "$what: result"
+  rig_assert_eq "$printed" "$(cat "$RIG_OUT")" "$what: printed"
+  expect_log $'error3!\n'
+done
+
+echo "# a device without the entered subject's data set: no demo, an empty result at once"
+hrtf_sets two_sets IRC_1002 IRC_1003
+wave_conf two.conf "$SCRATCH/two.wav" "$SCRATCH/two_sets"
+ALSOFT_CONF=$SCRATCH/two.conf start_hrir demo.wav
+rig_key Down
+rig_key Down
+wait_said "Male, Short hair"
+rig_key Return
+finish 4
+rig_assert_eq "[]" "$(cat result)" "IRC_1004 missing: result"
+rig_assert_eq "IRC_1002IRC_1003Couldn't find table!" "$(cat "$RIG_OUT")" \
+  "IRC_1004 missing: the device's data sets, then the failure"
+rig_assert_eq "" "$(rendered_with)" "IRC_1004 missing: no data set rendered with"
+expect_log ""
+echo "all HRTF test menu checks passed"
