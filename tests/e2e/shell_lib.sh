@@ -16,7 +16,7 @@ shell_scratch() {
   mkdir -p sounds extras
   local f
   if [ $# -eq 0 ]; then
-    for f in "$GAME_DIR"/sounds/*; do [ -f "$f" ] && ln -s "$f" sounds/; done
+    for f in "$GAME_DIR"/sounds/*; do [ -e "$f" ] && ln -s "$f" sounds/; done
   else
     for f in "$@"; do ln -s "$GAME_DIR/sounds/$f" sounds/; done
   fi

@@ -34,6 +34,8 @@ quit_game
 
 echo "--- rooms and games of the built-in house"
 shell_scratch
+# A sound folder of the test's own in place of the shipped game's (a link into the game folder).
+rm -f sounds/dunk_the_fruit
 mkdir sounds/dunk_the_fruit
 cp "$GAME_DIR/sounds/menu_select.opus" sounds/dunk_the_fruit/splash-big.opus
 house_offline
