@@ -99,15 +99,8 @@ int sound_pool::play_extended_1d(const std::string& filename, double listener_x,
     item.filename = filename;
     item.x = truncate(sound_x);
     item.y = item.z = 0;
-    item.looping = looping;
-    item.pan_step = pan_step;
-    item.volume_step = volume_step;
-    item.behind_pitch_decrease = 0;
-    item.behind_volume_decrease = behind_volume_decrease;
-    item.above_pitch = above_pitch;
-    item.start_pan = static_cast<float>(start_pan);
-    item.start_volume = static_cast<float>(start_volume);
-    item.start_pitch = static_cast<float>(start_pitch);
+    take_tuning(item, looping, start_pan, start_volume, start_pitch);
+    item.behind_pitch_decrease = 0; // nothing is behind on a line
     item.left_range = truncate(left_range);
     item.right_range = truncate(right_range);
     item.is_2d = true;
@@ -135,15 +128,7 @@ int sound_pool::play_extended_2d(const std::string& filename, double listener_x,
     item.x = truncate(sound_x);
     item.y = truncate(sound_y);
     item.z = 0;
-    item.looping = looping;
-    item.pan_step = pan_step;
-    item.volume_step = volume_step;
-    item.behind_pitch_decrease = behind_pitch_decrease;
-    item.behind_volume_decrease = behind_volume_decrease;
-    item.above_pitch = above_pitch;
-    item.start_pan = start_pan;
-    item.start_volume = start_volume;
-    item.start_pitch = start_pitch;
+    take_tuning(item, looping, start_pan, start_volume, start_pitch);
     item.left_range = truncate(left_range);
     item.right_range = truncate(right_range);
     item.backward_range = truncate(backward_range);
@@ -175,15 +160,7 @@ int sound_pool::play_extended_3d(const std::string& filename, double listener_x,
     item.x = truncate(sound_x);
     item.y = truncate(sound_y);
     item.z = truncate(sound_z);
-    item.looping = looping;
-    item.pan_step = pan_step;
-    item.volume_step = volume_step;
-    item.behind_pitch_decrease = behind_pitch_decrease;
-    item.behind_volume_decrease = behind_volume_decrease;
-    item.above_pitch = above_pitch;
-    item.start_pan = start_pan;
-    item.start_volume = start_volume;
-    item.start_pitch = start_pitch;
+    take_tuning(item, looping, start_pan, start_volume, start_pitch);
     item.left_range = truncate(left_range);
     item.right_range = truncate(right_range);
     item.backward_range = truncate(backward_range);
@@ -194,6 +171,19 @@ int sound_pool::play_extended_3d(const std::string& filename, double listener_x,
     item.is_3d = true;
     item.persistent = persistent;
     return start_positioned(slot, 3, listener_x, listener_y, listener_z, listener_angle);
+}
+
+void sound_pool::take_tuning(sound_pool_item& item, bool looping, double start_pan,
+                             double start_volume, double start_pitch) {
+    item.looping = looping;
+    item.pan_step = pan_step;
+    item.volume_step = volume_step;
+    item.behind_pitch_decrease = behind_pitch_decrease;
+    item.behind_volume_decrease = behind_volume_decrease;
+    item.above_pitch = above_pitch;
+    item.start_pan = static_cast<float>(start_pan);
+    item.start_volume = static_cast<float>(start_volume);
+    item.start_pitch = static_cast<float>(start_pitch);
 }
 
 int sound_pool::start_positioned(int slot, int dimensions, double listener_x, double listener_y,

@@ -80,6 +80,9 @@ class sound_pool {
     bool verify_slot(int slot);
     // The slot update with the last listener values, as every single-slot change runs it.
     void update_from_last_listener(sound_pool_item& item);
+    // A positioned slot takes the pool's tuning as it is now: later changes affect later sounds.
+    void take_tuning(sound_pool_item& item, bool looping, double start_pan, double start_volume,
+                     double start_pitch);
     // Shared tail of the three positioned play forms, once the slot holds its fields.
     int start_positioned(int slot, int dimensions, double listener_x, double listener_y,
                          double listener_z, double listener_angle);
