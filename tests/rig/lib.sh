@@ -13,9 +13,19 @@
 # Variables set here (RIG_STATUS, RIG_OUT...) are for the test that sources this file.
 # shellcheck disable=SC2034,SC2119,SC2120
 
-if [[ -z ${RIG_DIR:-} || -z ${DISPLAY:-} ]]; then
-  printf 'rig: RIG_DIR or DISPLAY is not set; run the test under tests/rig/with-services.sh\n' >&2
+# A test without its services fails at once, saying which one is missing.
+_rig_missing=
+[[ -n ${RIG_DIR:-} ]] || _rig_missing+="; the rig's folder (RIG_DIR)"
+[[ -n ${DISPLAY:-} ]] || _rig_missing+="; the display (DISPLAY)"
+[[ -n ${PULSE_SERVER:-} ]] || _rig_missing+="; the sound server (PULSE_SERVER)"
+[[ -n ${SPEECHD_ADDRESS:-} && -n ${RIG_SPOKEN:-} ]] ||
+  _rig_missing+="; the speech service (SPEECHD_ADDRESS and RIG_SPOKEN)"
+if [[ -n $_rig_missing ]]; then
+  printf 'FAIL: no test services: %s not set; run the test under tests/rig/with-services.sh\n' \
+    "${_rig_missing#; }" >&2
+  exit 1
 fi
+unset _rig_missing
 
 _rig_say() { printf 'rig: %s\n' "$*" >&2; }
 
