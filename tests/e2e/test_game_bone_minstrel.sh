@@ -25,12 +25,14 @@ ready_at() {
 
 # drum OFFSET...: start the round and press Space once for each beat in turn, OFFSET
 # milliseconds after it ("-" for none). The round starts on Enter's key-down; "Ready?" is
-# watched for at once, since it marks the start of the skeleton's clock.
+# watched for at once, since it marks the start of the skeleton's clock. Each press is timed
+# afresh from that start, and between the clock and the key-down only sleep and xdotool are
+# started (no subshell, no awk): on a busy machine every process started there is a delay.
 drum() {
-  local start k=0 off target now
+  local start watch k=0 off target now pause
   forget_spoken
   ready_at >ready_at.us &
-  local watch=$!
+  watch=$!
   hold Return
   wait "$watch" || fail "the skeleton did not get ready"
   start=$(<ready_at.us)
@@ -39,9 +41,15 @@ drum() {
     k=$((k + 1))
     [ "$off" = - ] && continue
     target=$((start + first_beat_us + (k - 1) * beat_us + off * 1000))
-    now=$(now_us)
-    if ((target > now)); then sleep "$(awk -v d=$((target - now)) 'BEGIN { printf "%.6f", d / 1e6 }')"; fi
-    hold space 0.03
+    now=${EPOCHREALTIME//[!0-9]/}
+    if ((target > now)); then
+      pause=$((target - now))
+      printf -v pause "%d.%06d" $((pause / 1000000)) $((pause % 1000000))
+      sleep "$pause"
+    fi
+    xdotool keydown --window "$PROGRAM_WINDOW" space || fail "could not press space"
+    sleep 0.03
+    xdotool keyup space || fail "could not release space"
   done
 }
 
