@@ -19,11 +19,11 @@ if [ "$what" = play ]; then
   cd out/game
   exec ./gloam-manor "${@:2}"
 fi
-# Each test that needs a display, sound or speech starts private ones, so tests run side by side.
-# They mostly wait on the program, so one per core is far from loading the machine; past a dozen
-# the start-ups of the program and its services begin to crowd each other. GLOAM_TEST_JOBS
-# overrides the choice.
+# Each test that needs a display, sound or speech starts private ones, so tests run side by side:
+# one per core, at least 2. They mostly wait on the program, but the games' tests press keys in
+# time with the music; past 8 the suite gets no faster (its longest test takes a sixth of the
+# serial time) and only crowds those. GLOAM_TEST_JOBS overrides the choice.
 jobs=${GLOAM_TEST_JOBS:-$(nproc)}
 ((jobs >= 2)) || jobs=2
-((jobs <= 12)) || jobs=12
+((jobs <= 8)) || jobs=8
 exec ctest --test-dir out --output-on-failure -j "$jobs" "${@:2}"
