@@ -52,10 +52,9 @@ install(PROGRAMS "${GLOAM_PACKAGING_OUT}/gloam-manor" DESTINATION "${GLOAM_LAUNC
 
 # --- Desktop entry, AppStream metadata, icon, manual page, copyright and changelog ---------------
 # The desktop entry names the launcher by its installed path, known only when installing.
-configure_file("${GLOAM_PACKAGING}/gloam-manor.desktop.in" "${GLOAM_PACKAGING_OUT}/gloam-manor.desktop.in" @ONLY)
 install(CODE "
   set(GLOAM_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${GLOAM_LAUNCHER_DIR}/gloam-manor\")
-  configure_file(\"${GLOAM_PACKAGING_OUT}/gloam-manor.desktop.in\"
+  configure_file(\"${GLOAM_PACKAGING}/gloam-manor.desktop.in\"
     \"${GLOAM_PACKAGING_OUT}/install/gloam-manor.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\"
     TYPE FILE FILES \"${GLOAM_PACKAGING_OUT}/install/gloam-manor.desktop\")
