@@ -123,11 +123,20 @@ chmod -R a-w "$root" "$elsewhere"
 rig_on_exit "chmod -R u+w '$root' '$elsewhere'"
 # Root writes through any permission bits; without these capabilities it is held to them too.
 as_player=()
-if [[ $(id -u) == 0 ]]; then as_player=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner"); fi
-for dir in "$elsewhere" "$root/$data" "$root/$data/extras"; do
-  if "${as_player[@]}" touch "$dir/probe" 2>/dev/null; then rig_fail "$dir is writable for the game"; fi
-done
-echo "ok: the working folder and the installed tree are read-only for the game"
+if [[ $(id -u) == 0 ]]; then
+  drop=(setpriv "--bounding-set=-dac_override,-dac_read_search,-fowner")
+  if "${drop[@]}" true 2>/dev/null; then
+    as_player=("${drop[@]}")
+  else
+    echo "note: root cannot drop its capabilities here: only the search for stray logs below holds"
+  fi
+fi
+if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then
+  for dir in "$elsewhere" "$root/$data" "$root/$data/extras"; do
+    if "${as_player[@]}" touch "$dir/probe" 2>/dev/null; then rig_fail "$dir is writable for the game"; fi
+  done
+  echo "ok: the working folder and the installed tree are read-only for the game"
+fi
 folder="$HOME/.local/share/3QX Solutions/Gloam Manor"
 [[ ! -e $HOME/.local ]] || rig_fail "the fresh home already has .local"
 
