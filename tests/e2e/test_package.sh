@@ -105,6 +105,11 @@ grep -v 'running with root privileges' lintian.out || true
 echo "ok: lintian: no errors or warnings"
 root=$SCRATCH/root
 dpkg-deb -x "$deb" "$root"
+# The program's own folder, where it looks for its texts and scripts, reaches the shared data.
+for name in extras/dunk_the_fruit sounds/menu_move.opus README credits.txt manual.txt; do
+  [[ -f $root/$prog/$name ]] || rig_fail "$prog/$name does not lead to the installed file"
+done
+echo "ok: the program's folder reaches the installed data"
 desktop-file-validate "$root/usr/share/applications/gloam-manor.desktop" || rig_fail "desktop entry"
 rig_assert_eq "Exec=/usr/games/gloam-manor" "$(grep '^Exec=' "$root/usr/share/applications/gloam-manor.desktop")" "desktop entry's command"
 grep -qx 'Categories=Game;.*' "$root/usr/share/applications/gloam-manor.desktop" || rig_fail "not in the Game category"
