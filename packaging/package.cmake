@@ -9,7 +9,26 @@
 # its own folder, so that folder reaches the data through relative links; the launcher finds
 # both relative to itself.
 
-set(GLOAM_VERSION 0.1.0)
+# The version and release date are those of the newest entry in packaging/changelog.
+file(STRINGS "${CMAKE_SOURCE_DIR}/packaging/changelog" GLOAM_CHANGELOG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog")
+list(GET GLOAM_CHANGELOG 0 GLOAM_CHANGELOG_TOP)
+string(REGEX REPLACE "^[^ ]+ \\(([^)]+)\\).*" "\\1" GLOAM_VERSION "${GLOAM_CHANGELOG_TOP}")
+list(FILTER GLOAM_CHANGELOG INCLUDE REGEX "^ -- ")
+list(GET GLOAM_CHANGELOG 0 GLOAM_CHANGELOG_TRAILER)
+string(REGEX MATCH "([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9])" _ "${GLOAM_CHANGELOG_TRAILER}")
+set(GLOAM_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND GLOAM_MONTHS "${CMAKE_MATCH_2}" month)
+math(EXPR month "${month} + 1")
+math(EXPR day "${CMAKE_MATCH_1} + 0")
+set(year "${CMAKE_MATCH_3}")
+if(month LESS 10)
+  set(month "0${month}")
+endif()
+if(day LESS 10)
+  set(day "0${day}")
+endif()
+set(GLOAM_RELEASE_DATE "${year}-${month}-${day}")
 set(GLOAM_LAUNCHER_DIR games)
 set(GLOAM_PROGRAM_DIR lib/games/gloam-manor)
 set(GLOAM_DATA_DIR share/games/gloam-manor)
@@ -59,7 +78,6 @@ install(CODE "
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\"
     TYPE FILE FILES \"${GLOAM_PACKAGING_OUT}/install/gloam-manor.desktop\")
 ")
-string(TIMESTAMP GLOAM_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file("${GLOAM_PACKAGING}/gloam-manor.metainfo.xml.in"
   "${GLOAM_PACKAGING_OUT}/${GLOAM_APPSTREAM_ID}.metainfo.xml" @ONLY)
 install(FILES "${GLOAM_PACKAGING_OUT}/${GLOAM_APPSTREAM_ID}.metainfo.xml" DESTINATION share/metainfo)
