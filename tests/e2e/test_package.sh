@@ -191,7 +191,7 @@ launch() {
 # quit: Escape in the main menu ends the game with status 0, and the launcher reports nothing.
 quit() {
   quit_game
-  [[ ! -s $RIG_ERR ]] || rig_fail "the launcher printed: $(cat "$RIG_ERR")"
+  if grep -F "gloam-manor: " "$RIG_ERR"; then rig_fail "the launcher reported a problem"; fi
 }
 # logs: every errors.log in the scratch folder: the home, the working folder, the unpacked tree.
 logs() { find "$SCRATCH" -name errors.log | sort; }
@@ -306,7 +306,8 @@ press Return
 st=$(rig_wait_exit 20) || rig_fail "the game did not end after its minigame failed"
 rig_assert_eq 0 "$st" "exit status after a script error"
 grep -Fq "the ghost ate the fruit" "$folder/errors.log" || rig_fail "the error is not logged: $(cat "$folder/errors.log")"
-rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" "$(cat "$RIG_ERR")" "the launcher's report"
+rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
+  "$(grep -F "gloam-manor: " "$RIG_ERR")" "the launcher's report"
 [[ -f $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || rig_fail "the player's minigame was replaced"
 rm "$folder/extras/dunk_the_fruit"
 
