@@ -311,6 +311,14 @@ rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/er
 [[ -f $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || rig_fail "the player's minigame was replaced"
 rm "$folder/extras/dunk_the_fruit"
 
+echo "--- a game killed: the launcher passes its status on and tells where the log is"
+launch
+kill -KILL "$game"
+st=$(rig_wait_exit 20) || rig_fail "the launcher did not end after its game was killed"
+rig_assert_eq 137 "$st" "exit status of a killed game"
+rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
+  "$(grep -F "gloam-manor: " "$RIG_ERR")" "the launcher's report"
+
 echo "--- a second game while the first runs gets a folder of its own"
 launch
 to_main_menu
