@@ -93,16 +93,23 @@ t.eq(s.paused, false, "which clears paused")
 s:stop()
 t.eq(s.playing, false, "stopped")
 
--- A resume carries on from where the pause left the sound: 1 s in, 2 s remain.
+-- A resume carries on from where the pause left the sound: what played before the pause and
+-- after the resume add up to the file's 3 s. Timed by the clock, not by counting rests, which a
+-- busy machine stretches.
+local clock = tqx.timer(0.001)
 s:play()
+local started = clock.count
 tqx.rest(1.0)
 s:pause()
+local before_pause = clock.count - started
 tqx.rest(0.3)
 s:play()
-local polls = 0
-while s.playing and polls < 400 do tqx.rest(0.01); polls = polls + 1 end
-t.truthy(polls >= 150 and polls < 250,
-  "after a resume 1 s into a 3 s file it plays about 2 s more (" .. polls .. " polls of 10 ms)")
+local resumed = clock.count
+while s.playing and clock.count - resumed < 4000 do tqx.rest(0.01) end
+local after_resume = clock.count - resumed
+t.truthy(after_resume > 1000 and math.abs(before_pause + after_resume - 3000) < 400,
+  "after a resume the rest of a 3 s file plays (" .. before_pause .. " ms before the pause, " ..
+  after_resume .. " ms after the resume)")
 
 -- Looping.
 t.eq(s:load(tone), true, "load a 0.6 s file")
