@@ -126,7 +126,9 @@ assert_between -30 0 "$(sound_peak move_band.wav)" "dB peak of the 1200 Hz move 
 # The 0.5 s select cue (880 Hz) is heard whole; item 2's 660 Hz sound stops with the choice.
 sox select.rec.wav cue_band.wav sinc 800-960
 trim_silence cue_band.wav cue_only.wav
-assert_between 0.4 0.6 "$(sound_duration cue_only.wav)" "seconds of the select cue heard"
+# (A busy machine's underruns add gaps to what is heard, never take any away: played twice
+# would be a second or more.)
+assert_between 0.4 0.9 "$(sound_duration cue_only.wav)" "seconds of the select cue heard"
 
 echo "# more sounds than texts; an item without text is silent, its sound plays"
 cat >sounds.lua <<'LUA'

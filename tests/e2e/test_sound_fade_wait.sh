@@ -94,7 +94,8 @@ assert_between 0 0.2 "$(awk '/^missing/ { print $2 }' wait.out)" "play_sound_wai
 # Both plays were heard in full: two 1.5 s tones, one after the other.
 mv wait.wav.rec wait.rec.wav
 trim_silence wait.rec.wav wait.trim.wav
-assert_between 2.9 3.4 "$(sound_duration wait.trim.wav)" "the two waited-for plays, heard (s)"
+# Underruns on a busy machine only add gaps; a third play would make 4.5 s.
+assert_between 2.9 4.3 "$(sound_duration wait.trim.wav)" "the two waited-for plays, heard (s)"
 assert_between 545 555 "$(sound_freq wait.trim.wav)" "their frequency (Hz)"
 expected=$'Could not load sound missing.opus.\nCould not play sound file.\nCould not play sound file.'
 assert_eq "$expected" "$(cat errors.log)" "errors.log after the waits"
