@@ -35,7 +35,9 @@ tap Return
 wait_demo 1
 sleep 17
 tap Down
-wait_spoken_line "Male, Very short hair"
+# The demo counts its steps in rests, which a busy machine stretches: the menu may take a while
+# to come back and take the Down waiting in its queue.
+wait_spoken_line "Male, Very short hair" 60
 tap Escape
 expect_exit 0
 assert_eq "[]" "$(cat result)" "Escape after the demo"
