@@ -34,10 +34,17 @@ ALSOFT_CONF=$SCRATCH/al.conf start_hrir demo.wav
 tap Return
 wait_demo 1
 sleep 17
-tap Down
-# The demo counts its steps in rests, which a busy machine stretches: the menu may take a while
-# to come back and take the Down waiting in its queue.
-wait_spoken_line "Male, Very short hair" 60
+# The demo counts its steps in rests, which a busy machine stretches, and it ignores Down: press
+# Down until the menu, back, moves on.
+deadline=$(deadline_in 60)
+until grep -Fxq "Male, Very short hair" "$RIG_SPOKEN"; do
+  before "$deadline" || fail "the menu did not come back within 60 s of the demo's end"
+  tap Down
+  for ((i = 0; i < 20; i++)); do
+    grep -Fxq "Male, Very short hair" "$RIG_SPOKEN" && break
+    sleep 0.05
+  done
+done
 tap Escape
 expect_exit 0
 assert_eq "[]" "$(cat result)" "Escape after the demo"
