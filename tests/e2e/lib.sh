@@ -81,6 +81,12 @@ SCRIPTS=${SRC_DIR:+$SRC_DIR/tests/e2e/scripts}
 
 _say() { printf 'rig: %s\n' "$*" >&2; }
 
+# ---- waiting ------------------------------------------------------------------------------------
+# The helpers below poll, many tests at once: a pause that starts no process (a read from a pipe
+# that nobody writes to, with a time-out) keeps that cheap.
+exec {_nap_fd}<> <(:)
+_nap() { read -r -t "$1" -u "$_nap_fd" _ || true; }
+
 # ---- clean-up ---------------------------------------------------------------------------------
 
 _owned=()     # wrappers and recorders started by this shell
@@ -110,7 +116,7 @@ _stop_pid() {
     kill -"$sig" "$pid" 2>/dev/null || true
     for ((i = 0; i < 60; i++)); do
       _alive "$pid" || break
-      sleep 0.05
+      _nap 0.05
     done
     _alive "$pid" && kill -KILL "$pid" 2>/dev/null
   fi
@@ -234,7 +240,7 @@ _stop_program() {
     kill -KILL -- "-$group" 2>/dev/null || true
     for ((i = 0; i < 20; i++)); do
       _alive "$group" || break
-      sleep 0.05
+      _nap 0.05
     done
   fi
 }
@@ -264,7 +270,7 @@ program_pid() {
       fi
     done
     _alive "$PROGRAM_PID" || break
-    sleep 0.02
+    _nap 0.02
   done
   _say "no running program under start_program's PID $PROGRAM_PID"
   return 1
@@ -330,7 +336,7 @@ _focus() {
       _say "pointer did not move over window $w"
       return 1
     fi
-    sleep 0.02
+    _nap 0.02
   done
   PROGRAM_WINDOW=$w
   if [[ -n ${SCRATCH:-} ]]; then
@@ -363,7 +369,7 @@ wait_exit() {
       stop_program
       return 1
     fi
-    sleep 0.05
+    _nap 0.05
   done
   wait "$PROGRAM_PID" 2>/dev/null || true
   status=$(<"$_status_file")
@@ -486,44 +492,51 @@ _spoken_report() {
   _show_err
 }
 
-# _wait_spoken WHAT SECONDS GREP-ARGS...: wait until grep finds a message; else fail with WHAT.
+# _spoken_has RULE TEXT: some message is TEXT (RULE line), starts with it (prefix) or matches the
+# extended regular expression TEXT (match). Read without starting a process.
+_spoken_has() {
+  local rule=$1 text=$2 line
+  local -a lines
+  mapfile -t lines <"$RIG_SPOKEN"
+  for line in "${lines[@]}"; do
+    case $rule in
+      line) [[ $line == "$text" ]] && return 0 ;;
+      prefix) [[ $line == "$text"* ]] && return 0 ;;
+      match) [[ $line =~ $text ]] && return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# _wait_spoken RULE TEXT SECONDS WHAT: wait until _spoken_has RULE TEXT; else fail with WHAT.
 _wait_spoken() {
-  local what=$1 limit=$2 deadline
-  shift 2
-  deadline=$(deadline_in "$limit")
-  until grep -q "$@" -- "$RIG_SPOKEN"; do
+  local deadline
+  deadline=$(deadline_in "$3")
+  until _spoken_has "$1" "$2"; do
     if ! before "$deadline"; then
       _spoken_report
-      fail "$what was not spoken within $limit s"
+      fail "$4 within $3 s"
     fi
-    sleep 0.02
+    _nap 0.02
   done
 }
 
 # wait_spoken_line TEXT [SECONDS]: wait (default 10 s) for a message that is exactly TEXT.
 wait_spoken_line() {
-  _wait_spoken "[$1]" "${2:-10}" -Fx -e "$1"
+  _wait_spoken line "$1" "${2:-10}" "[$1] was not spoken"
   printf 'ok: spoken: %s\n' "$1"
 }
 
 # wait_spoken_prefix PREFIX [SECONDS]: wait (default 10 s) for a message starting with PREFIX.
 wait_spoken_prefix() {
-  local limit=${2:-10} deadline
-  deadline=$(deadline_in "$limit")
-  until last_spoken_prefix "$1" >/dev/null; do
-    if ! before "$deadline"; then
-      _spoken_report
-      fail "nothing starting with [$1] was spoken within $limit s"
-    fi
-    sleep 0.02
-  done
+  _wait_spoken prefix "$1" "${2:-10}" "nothing starting with [$1] was spoken"
   printf 'ok: spoken: %s\n' "$(last_spoken_prefix "$1")"
 }
 
 # wait_spoken_match ERE [SECONDS]: wait (default 10 s) for a message matching the extended
 # regular expression ERE (anywhere in it: anchor it with ^ and $ for the whole message).
 wait_spoken_match() {
-  _wait_spoken "nothing matching /$1/" "${2:-10}" -E -e "$1"
+  _wait_spoken match "$1" "${2:-10}" "nothing matching /$1/ was spoken"
   printf 'ok: spoken: /%s/\n' "$1"
 }
 
@@ -531,12 +544,13 @@ wait_spoken_match() {
 wait_spoken_count() {
   local limit=${2:-10} deadline
   deadline=$(deadline_in "$limit")
-  until (($(wc -l <"$RIG_SPOKEN") >= $1)); do
+  local -a lines
+  until mapfile -t lines <"$RIG_SPOKEN" && ((${#lines[@]} >= $1)); do
     if ! before "$deadline"; then
       _spoken_report
       fail "fewer than $1 messages were spoken within $limit s"
     fi
-    sleep 0.02
+    _nap 0.02
   done
 }
 
@@ -579,7 +593,7 @@ record_start() {
       _rec_pid=
       return 1
     fi
-    sleep 0.01
+    _nap 0.01
   done
 }
 
@@ -731,7 +745,7 @@ house_serve() {
   for ((i = 0; i < 200; i++)); do
     [ -s "$portfile" ] && break
     kill -0 "$pid" 2>/dev/null || fail "house server died: $(cat "$SCRATCH/server.log")"
-    sleep 0.05
+    _nap 0.05
   done
   [ -s "$portfile" ] || fail "house server did not start"
   GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
@@ -792,7 +806,7 @@ logo_running() {
   deadline=$(deadline_in 20)
   until [[ $(stat -c %y "$(house_file)" 2>/dev/null || echo none) != "$_house_stamp" ]]; do
     before "$deadline" || fail "the game did not save its house within 20 s"
-    sleep 0.05
+    _nap 0.05
   done
   sleep 0.3
 }
@@ -854,7 +868,7 @@ next_item() {
   forget_spoken; tap Down
   for ((i = 0; i < 200; i++)); do
     [ -s "$RIG_SPOKEN" ] && break
-    sleep 0.02
+    _nap 0.02
   done
   sleep 0.1
   tail -n 1 "$RIG_SPOKEN"
@@ -1036,7 +1050,7 @@ wait_demo() {
   deadline=$(deadline_in 10)
   until (($(listings) >= $1)); do
     before "$deadline" || fail "demo $1 did not start; output: $(cat "$PROGRAM_OUT")"
-    sleep 0.02
+    _nap 0.02
   done
 }
 
@@ -1069,7 +1083,7 @@ at() {
       _steps_report
       fail "the script never reached step '$name' (last step: '$got')"
     fi
-    sleep 0.02
+    _nap 0.02
   done
   "$@" >/dev/null || fail "step '$name': '$*' failed"
   sleep "${STEP_SETTLE:-0.3}"
@@ -1127,7 +1141,7 @@ CONF
       sed 's/^/  | /' "$dir/server.out" >&2
       fail "speech-dispatcher did not listen on $dir/speechd.sock"
     fi
-    sleep 0.02
+    _nap 0.02
   done
 }
 
