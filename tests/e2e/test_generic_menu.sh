@@ -143,4 +143,24 @@ rig_key Escape
 rig_assert_between 2400 6000 "$(result_after_ms)" "ms to return escape"
 finish
 rig_assert_eq escape "$(cat result)" "Escape returns escape"
+echo "# the supporter page cannot be opened: the player hears where it is, and the menu comes back"
+printf '#!/bin/sh\nexit 3\n' >"$SCRATCH/bin/xdg-open"
+printf 'nothing yet' | xclip -selection clipboard
+start_generic "" "" false
+wait_said "Play game"
+rig_key End Up
+wait_said "$support"
+rig_spoken_clear
+rig_key Return
+wait_said "The supporter page could not be opened. Its address is https://support.3qx.example/gloam-manor . The address is on the clipboard."
+rig_assert_eq "https://support.3qx.example/gloam-manor" "$(timeout 5 xclip -o -selection clipboard)" \
+  "the address on the clipboard"
+rig_key Return
+rig_wait_spoken "^Play game$" 10 || rig_fail "menu not back after the notice"
+rig_key End
+wait_said "Exit game"
+rig_key Return
+finish
+rig_assert_eq exit "$(cat result)" "Exit game returns exit"
+rig_fake_xdg_open
 echo "all generic menu checks passed"
