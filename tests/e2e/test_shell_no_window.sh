@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The game without a window (no display, a display that cannot be reached, no sound system to
+# start first): it says why it cannot run on standard error, in errors.log and in speech, and ends
+# with status 0 within seconds instead of waiting for keys that cannot come.
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+
+shell_scratch menu_select.opus menu_move.opus
+house_offline
+
+# cannot_run LOGGED WHY ENV...: the game started with ENV ends by itself, saying WHY.
+cannot_run() {
+  local logged=$1 why="Gloam Manor cannot run: $2" st
+  shift 2
+  echo "--- $*"
+  rm -f errors.log
+  rig_spoken_clear
+  rig_start env "$@" "$GLOAM_MANOR"
+  st=$(rig_wait_exit 15) || rig_fail "the game did not end by itself"
+  rig_assert_eq 0 "$st" "exit status"
+  grep -Fxq -- "$why" "$RIG_ERR" || rig_fail "standard error lacks [$why]: $(cat "$RIG_ERR")"
+  echo "ok: standard error says why"
+  log_has "$logged"
+  log_has "$why"
+  said "$why"
+  not_said "Single game play"
+}
+
+cannot_run "Could not create display." \
+  "there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
+  DISPLAY=
+cannot_run "Could not create display." \
+  'its window could not be opened on the display ":99999".' DISPLAY=:99999
+cannot_run "Could not install audio subsystem." \
+  "the sound system could not be started (is a sound server such as PulseAudio running?), so its window was not opened." \
+  PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent
