@@ -6,6 +6,8 @@
 
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
 
 #include "corelib/misc/error_log.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -51,6 +53,17 @@ ALLEGRO_DISPLAY* fail(int* errors, int code, const char* message, bool window_wa
 
 bool audio_was_uninstalled = false;
 
+// Xlib calls this, on whichever thread noticed, when the X server has gone away, and would end
+// the process with exit(1) if it returned; the exit handlers would then wait for ever in
+// al_uninstall_system for a thread that is gone. The game ends here instead, keeping the log.
+int display_lost(Display*) {
+    if (fi) {
+        std::fputs("Lost the connection to the display.\n", fi);
+        std::fflush(fi);
+    }
+    _exit(0);
+}
+
 void uninstall_audio() {
     uninstall_audio_subsystem();
 }
@@ -91,6 +104,9 @@ bool audio_ready() {
 ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int* errors) {
     if (errors) *errors = GAME_WINDOW_OK;
     log_open("errors.log");
+
+    static const bool display_watched = (XSetIOErrorHandler(display_lost), true);
+    (void)display_watched;
 
     if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit))
         return fail(errors, GAME_WINDOW_NO_SYSTEM, "Could not initialize allegro.\n", show_window,
