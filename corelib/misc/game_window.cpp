@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <X11/Xlib.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
 #include <unistd.h>
-#include <X11/Xlib.h>
 
 #include "corelib/misc/error_log.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -141,8 +141,7 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
         uninstall_audio();
         uninstall_keyboard();
         uninstall_system();
-        return fail(errors, GAME_WINDOW_NO_DISPLAY, "Could not create display.\n", true,
-                    gameTitle);
+        return fail(errors, GAME_WINDOW_NO_DISPLAY, "Could not create display.\n", true, gameTitle);
     }
     window_failure.clear();
     al_set_window_title(display, gameTitle.c_str());

@@ -19,7 +19,6 @@ bool screen_reader::spawn_tried = false;
 
 namespace {
 
-
 // While alive, a write to a service that has gone away fails with an error instead of raising
 // SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
 // caused is taken off the pending set before the old mask returns.

@@ -18,7 +18,8 @@ for ((i = 0; i < 200; i++)); do
   sleep 0.05
 done
 [ -s "$SCRATCH/display" ] || rig_fail "the test's Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
-export DISPLAY=:$(cat "$SCRATCH/display")
+DISPLAY=:$(cat "$SCRATCH/display")
+export DISPLAY
 
 game_start
 to_main_menu

@@ -18,11 +18,12 @@ struct text_case {
 TEST(SpeechText, MadeValidUtf8WithoutControlCharacters) {
     const text_case cases[] = {
         {"plain ASCII is unchanged", "Single game play", "Single game play"},
-        {"valid UTF-8 of 2, 3 and 4 bytes is unchanged", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\x83",
-         "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\x83"},
+        {"valid UTF-8 of 2, 3 and 4 bytes is unchanged",
+         "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\x83", "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x8E\x83"},
         {"the empty text stays empty", "", ""},
         {"each invalid byte becomes U+FFFD", "\xFF\xFE", fffd + fffd},
-        {"a room name with invalid bytes keeps its valid part", "attic \xFF!", "attic " + fffd + "!"},
+        {"a room name with invalid bytes keeps its valid part", "attic \xFF!",
+         "attic " + fffd + "!"},
         {"a lone continuation byte", "a\x80z", "a" + fffd + "z"},
         {"a sequence cut short by the end", "ab\xE2\x80", "ab" + fffd + fffd},
         {"a sequence cut short by ASCII", "\xC3z", fffd + "z"},
@@ -33,8 +34,15 @@ TEST(SpeechText, MadeValidUtf8WithoutControlCharacters) {
         {"U+10FFFF itself is valid", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
         {"line breaks stay", "one\ntwo\r\nthree", "one\ntwo\r\nthree"},
         {"a tab keeps words apart", "a\tb", "a b"},
-        {"other C0 controls and DEL are dropped", "\x01" "a\x07" "b\x1B[0m\x7F", "ab[0m"},
-        {"C1 controls are dropped", "a\xC2\x85" "b\xC2\x9F", "ab"},
+        {"other C0 controls and DEL are dropped",
+         "\x01"
+         "a\x07"
+         "b\x1B[0m\x7F",
+         "ab[0m"},
+        {"C1 controls are dropped",
+         "a\xC2\x85"
+         "b\xC2\x9F",
+         "ab"},
         {"a text of control characters only becomes empty", "\x01\x02\x03", ""},
         {"text ends at the first NUL", std::string("before\0after", 12), "before"},
         {"a leading NUL leaves nothing", std::string("\0x", 2), ""},
