@@ -105,8 +105,11 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
     if (errors) *errors = GAME_WINDOW_OK;
     log_open("errors.log");
 
-    static const bool display_watched = (XSetIOErrorHandler(display_lost), true);
-    (void)display_watched;
+    static bool display_watched = false;
+    if (!display_watched) {
+        XSetIOErrorHandler(display_lost);
+        display_watched = true;
+    }
 
     if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit))
         return fail(errors, GAME_WINDOW_NO_SYSTEM, "Could not initialize allegro.\n", show_window,
