@@ -6,7 +6,10 @@ local t = require("testlib")
 json = require("dkjson")
 require("lfs")
 -- No network here: the house download fails the way an unreachable server does.
-http = {request = function(url) requested_url = url; return nil, "network is unreachable" end}
+http = {request = function(request)
+  requested_url = type(request) == "table" and request.url or request
+  return nil, "network is unreachable"
+end}
 require("globals")
 
 t.eq(requested_url, os.getenv("GLOAM_MANOR_HOUSE_URL") or requested_url,
