@@ -10,18 +10,17 @@ SRC_DIR=$PWD
 out=$(cd "${1:-out}" && pwd)
 runs=${2:-5}
 export SRC_DIR GAME_DIR=$out/game GLOAM_MANOR=$out/game/gloam-manor
-source tests/rig/lib.sh
-source tests/e2e/shell_lib.sh
+source tests/e2e/lib.sh
 
-shell_scratch
+game_folder
 house_stuck silent
 ms() { echo $(($(date +%s%N) / 1000000)); }
 total=0 best= worst=
 for ((run = 1; run <= runs; run++)); do
-  rig_spoken_clear
+  forget_spoken
   t0=$(ms)
-  rig_start "$GLOAM_MANOR"
-  w=$(timeout 20 xdotool search --sync --onlyvisible --pid "$(rig_program_pid)" | head -1)
+  start_program "$GLOAM_MANOR"
+  w=$(timeout 20 xdotool search --sync --onlyvisible --pid "$(program_pid)" | head -1)
   xdotool windowfocus --sync "$w"
   xdotool mousemove --window "$w" 10 10
   until grep -Fxq "Single game play" "$RIG_SPOKEN"; do
@@ -35,7 +34,7 @@ for ((run = 1; run <= runs; run++)); do
   [[ -z $worst || $took -gt $worst ]] && worst=$took
   echo "run $run: ${took} ms"
   xdotool key --window "$w" Escape
-  rig_wait_exit 20 >/dev/null
+  wait_exit 20 >/dev/null
 done
 echo "start to first main menu item spoken, server never answers: mean $((total / runs)) ms," \
   "best $best ms, worst $worst ms of $runs runs"

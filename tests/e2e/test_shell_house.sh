@@ -4,34 +4,33 @@
 # no list of rooms or nests too deep, a server that never answers properly, a full disk) falling
 # back to the house the player had.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
-shell_scratch menu_select.opus menu_move.opus
+game_folder menu_select.opus menu_move.opus
 saved=$(house_file)
 
 # first_room ROOM: start, open "Single game play", hear ROOM first, go back out and quit.
 first_room() {
   rm -f errors.log
-  game_start
+  start_game
   to_main_menu
-  press Return
-  said "Select a room of the house"
-  said "$1"
-  press Escape
-  said "Select an option from the menu by pressing enter."
+  forget_spoken; tap Return
+  wait_spoken_line "Select a room of the house"
+  wait_spoken_line "$1"
+  forget_spoken; tap Escape
+  wait_spoken_line "Select an option from the menu by pressing enter."
   quit_game
 }
 
 echo "--- first start without network"
 house_offline
-[ ! -e "$saved" ] || rig_fail "a saved house before the first start"
+[ ! -e "$saved" ] || fail "a saved house before the first start"
 first_room porch
 log_has "Error in downloading house info connection refused!"
 log_lacks "house file"
-rig_assert_eq "$(printf 'porch\nback yard\nceller\nliving room')" "$(room_names "$saved")" \
+assert_eq "$(printf 'porch\nback yard\nceller\nliving room')" "$(room_names "$saved")" \
   "rooms of the saved built-in house"
-luajit - "$saved" <<'LUA' || rig_fail "the saved house differs from the built-in one"
+luajit - "$saved" <<'LUA' || fail "the saved house differs from the built-in one"
 local f = assert(io.open(arg[1])); local h = require("dkjson").decode(f:read("*a")); f:close()
 assert(h[1].sound == "sounds/walk_on_porch.opus" and h[1].testing == 1, "porch")
 assert(h[1].games[2].name == "spooky_jumble" and h[1].games[2].testing == true, "spooky_jumble")
@@ -46,7 +45,7 @@ EOF
 first_room attic
 log_has "Error in downloading house info connection refused!"
 log_lacks "house file"
-rig_assert_eq "$(printf 'attic\ncrypt')" "$(room_names "$saved")" "rooms saved again"
+assert_eq "$(printf 'attic\ncrypt')" "$(room_names "$saved")" "rooms saved again"
 
 echo "--- a served house with other rooms"
 cat >served.json <<'EOF'
@@ -57,8 +56,8 @@ EOF
 house_serve served.json
 first_room tower
 log_lacks "Error"
-rig_assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "one GET of the house"
-rig_assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house is saved"
+assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "one GET of the house"
+assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house is saved"
 
 # bad_source WHERE TEXT MESSAGE: with TEXT served (WHERE=server) or saved (WHERE=saved, server
 # unreachable), the log says MESSAGE and the house before it stays in use and saved.
@@ -76,7 +75,7 @@ bad_source() {
   fi
   first_room "$expect"
   log_has "$message"
-  rig_assert_eq "$expect" "$(room_names "$saved" | head -1)" "the house saved after it"
+  assert_eq "$expect" "$(room_names "$saved" | head -1)" "the house saved after it"
 }
 bad_source server '{"rooms": [' "Error reading new house file! "
 bad_source server '42' "Error reading new house file! not a list of rooms"
@@ -108,13 +107,13 @@ house_offline
 rm -f "$saved"
 mkdir "$saved"
 rm -f errors.log
-game_start
+start_game
 to_main_menu
-press Return
-said "Select a room of the house"
-said porch
-press Escape
-said "Select an option from the menu by pressing enter."
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line porch
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
 quit_game
 log_has "Could not write house file!"
 log_lacks "ERR: "
@@ -125,16 +124,16 @@ printf '[{"name":"\377\376 attic","sound":"sounds/none.opus","testing":0,"games"
   '{"name":"crypt","sound":"sounds/none.opus","testing":0,"games":[]}' >served.json
 house_serve served.json
 rm -f errors.log
-game_start
+start_game
 to_main_menu
-press Return
-said "Select a room of the house"
-said $'\uFFFD\uFFFD attic'
-press Down
-said crypt
-press Escape
-said "Select an option from the menu by pressing enter."
-said "Single game play"
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line $'\uFFFD\uFFFD attic'
+forget_spoken; tap Down
+wait_spoken_line crypt
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
+wait_spoken_line "Single game play"
 quit_game
 
 # stuck MODE LOGGED: with a server of MODE, the main menu comes within 15 s, the saved house is
@@ -146,17 +145,17 @@ stuck() {
   rm -f errors.log
   local t0
   t0=$(now)
-  game_start
+  start_game
   to_main_menu
-  rig_assert_between 0 15 "$(since "$t0")" "seconds from start to the main menu"
-  press Return
-  said "Select a room of the house"
-  said attic
-  press Escape
-  said "Select an option from the menu by pressing enter."
+  assert_between 0 15 "$(since "$t0")" "seconds from start to the main menu"
+  forget_spoken; tap Return
+  wait_spoken_line "Select a room of the house"
+  wait_spoken_line attic
+  forget_spoken; tap Escape
+  wait_spoken_line "Select an option from the menu by pressing enter."
   quit_game
   log_has "$3"
-  rig_assert_eq attic "$(room_names "$saved")" "the saved house is kept"
+  assert_eq attic "$(room_names "$saved")" "the saved house is kept"
 }
 stuck "accepts and never answers" silent "Error in downloading house info timeout!"
 stuck "answers a byte every two seconds" trickle "Error in downloading house info timeout!"
@@ -172,11 +171,11 @@ printf '[{"name":"tower","note":"%s","sound":"sounds/none.opus","testing":0,"gam
   "$note" >served.json
 house_serve served.json
 if mount -t tmpfs -o size=8k tmpfs "$dir" 2>/dev/null; then
-  rig_on_exit "umount -l '$dir'"
+  on_exit "umount -l '$dir'"
   echo "(a tmpfs of 8 KB)"
 elif [ "$(id -u)" -ne 0 ]; then
   chmod 555 "$dir"
-  rig_on_exit "chmod 755 '$dir'"
+  on_exit "chmod 755 '$dir'"
   echo "(no tmpfs: a read-only folder)"
 else
   echo "SKIP: cannot mount a tmpfs, and root writes to read-only folders"
@@ -184,15 +183,15 @@ else
 fi
 printf '%s' "$good" >"$saved"
 rm -f errors.log
-game_start
+start_game
 to_main_menu
-press Return
-said "Select a room of the house"
-said tower
-press Escape
-said "Select an option from the menu by pressing enter."
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line tower
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
 quit_game
 log_has "Could not write house file!"
 log_lacks "ERR: "
-rig_assert_eq "$good" "$(cat "$saved")" "the last good copy is whole"
-rig_assert_eq house.json "$(ls -A "$dir")" "nothing else is left in the folder"
+assert_eq "$good" "$(cat "$saved")" "the last good copy is whole"
+assert_eq house.json "$(ls -A "$dir")" "nothing else is left in the folder"

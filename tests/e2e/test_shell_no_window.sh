@@ -3,10 +3,9 @@
 # start first): it says why it cannot run on standard error, in errors.log and in speech, and ends
 # with status 0 within seconds instead of waiting for keys that cannot come.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
-shell_scratch menu_select.opus menu_move.opus
+game_folder menu_select.opus menu_move.opus
 house_offline
 
 # cannot_run LOGGED WHY ENV...: the game started with ENV ends by itself, saying WHY.
@@ -15,16 +14,16 @@ cannot_run() {
   shift 2
   echo "--- $*"
   rm -f errors.log
-  rig_spoken_clear
-  rig_start env "$@" "$GLOAM_MANOR"
-  st=$(rig_wait_exit 15) || rig_fail "the game did not end by itself"
-  rig_assert_eq 0 "$st" "exit status"
-  grep -Fxq -- "$why" "$RIG_ERR" || rig_fail "standard error lacks [$why]: $(cat "$RIG_ERR")"
+  forget_spoken
+  start_program env "$@" "$GLOAM_MANOR"
+  st=$(wait_exit 15) || fail "the game did not end by itself"
+  assert_eq 0 "$st" "exit status"
+  grep -Fxq -- "$why" "$PROGRAM_ERR" || fail "standard error lacks [$why]: $(cat "$PROGRAM_ERR")"
   echo "ok: standard error says why"
   log_has "$logged"
   log_has "$why"
-  said "$why"
-  not_said "Single game play"
+  wait_spoken_line "$why"
+  not_spoken_line "Single game play"
 }
 
 cannot_run "Could not create display." \
