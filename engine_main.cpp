@@ -4,6 +4,7 @@
 
 #include "build/start_game.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/game_window.h"
 #include "lua_engine.h"
 #include "tqx_namespace.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     log_open("errors.log");
 
     engine->ExecuteString(start_game_code.c_str());
+    // A game whose window could not be opened cannot be played: the player is told why.
+    tell_why_no_window();
 
     // Script-owned objects die here, while audio, keyboard and the window are still up.
     delete engine;

@@ -152,6 +152,16 @@ local function one_game_menu(game_name)
   end
 end
 
+-- The store page in the browser; when there is none, the player hears where the page is, with the
+-- address on the clipboard when there is a window to hold it.
+local function open_store_page()
+  if tqx.open_url(buy_url) then return end
+  local text = "The store page could not be opened. Its address is " .. buy_url .. " ."
+  if tqx.copy_to_clipboard(buy_url) then text = text .. " The address is on the clipboard." end
+  if type(kb) ~= "userdata" then kb = tqx.keyboard() end
+  show_message({text})
+end
+
 -- The game list of one room, with the download item when the player lacks some of its games.
 local function room_menu(room)
   play_walk_in(room)
@@ -178,7 +188,7 @@ local function room_menu(room)
   while true do
     choice3 = games_menu:run_extended("", "Select a game from this room...", 1, true)
     if download and choice3 == #items - 1 then
-      tqx.open_url(buy_url)
+      open_store_page()
     elseif choice3 == 0 or choice3 == -1 or choice3 == #items then
       return
     elseif type(items[choice3]) == "string" then

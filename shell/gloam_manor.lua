@@ -1,6 +1,7 @@
 -- The game's start module: the window, the shell's modules, the maker's logo, then the main menu
 -- until the player leaves.
-tqx.game_window("Gloam Manor", true)
+-- Without a window no key can reach the game; the program then says why and ends.
+if not tqx.game_window("Gloam Manor", true) then return end
 require("requires")
 sr = tqx.screen_reader()
 

@@ -242,13 +242,56 @@ else
   json_url = "http://" .. house_server .. "/gloam-manor-v2.json"
 end
 
+-- A house document is a few kilobytes: anything much larger is no house, and the download stops
+-- there. The whole download, from connecting to the last byte, gets a few seconds: a server that
+-- does not answer, or answers a byte at a time, must not hold the silent start for long.
+local house_size_limit = 65536
+local house_deadline = 5
+-- A house nests four levels (rooms, room, games, game). The decoder recurses per level and runs
+-- out of stack from a few thousand, and the encoder earlier still, so far less is refused first.
+local house_depth_limit = 32
+
+-- Whether the arrays and objects of a JSON text nest deeper than limit (strings skipped).
+local function nested_deeper_than(text, limit)
+  local depth, at = 0, 1
+  while true do
+    local found, _, c = string.find(text, '([%[%]{}"])', at)
+    if not found then return false end
+    if c == '"' then
+      local j = found + 1
+      while true do
+        local q = string.find(text, '["\\]', j)
+        if not q then return false end
+        if string.sub(text, q, q) == "\\" then
+          j = q + 2
+        else
+          found = q
+          break
+        end
+      end
+    elseif c == "]" or c == "}" then
+      depth = depth - 1
+    else
+      depth = depth + 1
+      if depth > limit then return true end
+    end
+    at = found + 1
+  end
+end
+
+-- A room the menus can offer: one with a name to speak.
+local function usable_room(room)
+  return (type(room.name) == "string" and room.name ~= "") or type(room.name) == "number"
+end
+
 -- Anything but a JSON array of objects (a number, null, an object) is no house: the menus
--- would have nothing to show, so such a document is refused like one that does not parse.
+-- would have nothing to show, so such a document is refused like one that does not parse. So is
+-- a list without one room to offer, which would replace a good saved house with an empty one.
 local function house_problem(value)
   if type(value) ~= "table" then return "not a list of rooms" end
   local meta = getmetatable(value)
   if meta and meta.__jsontype == "object" then return "not a list of rooms" end
-  local n, count = #value, 0
+  local n, count, usable = #value, 0, 0
   for k, room in pairs(value) do
     if type(k) ~= "number" or k < 1 or k > n or k % 1 ~= 0 then return "not a list of rooms" end
     local room_meta = type(room) == "table" and getmetatable(room)
@@ -256,14 +299,19 @@ local function house_problem(value)
       return "room " .. k .. " is not an object"
     end
     count = count + 1
+    if usable_room(room) then usable = usable + 1 end
   end
-  if count ~= n then return "not a list of rooms" end
+  if count ~= n or usable == 0 then return "not a list of rooms" end
   return nil
 end
 
--- Decodes a house document; returns the house, or nil and why not.
-local function decode_house(text)
-  local value, position, message = json.decode(text, 1, nil)
+-- Decodes a house document (the server's answer or the saved file) and checks it; returns the
+-- house, or nil and why not.
+function house_from_text(text)
+  if type(text) ~= "string" then return nil, "not a list of rooms" end
+  if nested_deeper_than(text, house_depth_limit) then return nil, "nested too deeply" end
+  local ok, value, position, message = pcall(json.decode, text, 1, nil)
+  if not ok then return nil, tostring(value) end
   if message then return nil, message end
   local problem = house_problem(value)
   if problem then return nil, problem end
@@ -277,7 +325,7 @@ f = io.open(saved_house, "r")
 if f then
   contents = f:read("*a") or ""
   f:close()
-  new_house, err = decode_house(contents)
+  new_house, err = house_from_text(contents)
   if new_house then
     default_house = new_house
   else
@@ -285,15 +333,61 @@ if f then
   end
 end
 
+-- A connection for the house download whose every wait ends by one deadline for the whole
+-- download, however the server spaces its bytes.
+local function connection_until(deadline)
+  local socket = require("socket")
+  return function()
+    local sock, problem = socket.tcp()
+    if not sock then return nil, problem end
+    local function bounded(method)
+      return function(_, ...)
+        local left = deadline - socket.gettime()
+        if left <= 0 then return nil, "timeout" end
+        sock:settimeout(left)
+        return sock[method](sock, ...)
+      end
+    end
+    return {
+      connect = bounded("connect"),
+      send = bounded("send"),
+      receive = bounded("receive"),
+      settimeout = function() return 1 end,
+      close = function() return sock:close() end,
+      getfd = function() return sock:getfd() end,
+      dirty = function() return sock:dirty() end,
+    }
+  end
+end
+
+-- GETs the house document: its text, or nil and why not.
+local function download_house(url)
+  local parts, size = {}, 0
+  local function sink(chunk)
+    if chunk then
+      size = size + #chunk
+      if size > house_size_limit then
+        return nil, "house document larger than " .. house_size_limit .. " bytes"
+      end
+      parts[#parts + 1] = chunk
+    end
+    return 1
+  end
+  local deadline = require("socket").gettime() + house_deadline
+  local ok, problem = http.request({url = url, sink = sink, create = connection_until(deadline)})
+  if not ok then return nil, problem end
+  return table.concat(parts)
+end
+
 -- Downloaded text is only ever decoded as JSON, never loaded as code. The client raises for some
 -- addresses (an https one wants a TLS module that may be missing); that is one more failure.
 local fetched
-fetched, a, b, c = pcall(http.request, json_url)
+fetched, a, b = pcall(download_house, json_url)
 if not fetched then a, b = nil, a end
 if a == nil then
   tqx.log("Error in downloading house info " .. tostring(b) .. "!")
 else
-  new_house, err = decode_house(a)
+  new_house, err = house_from_text(a)
   if new_house then
     default_house = new_house
   else
@@ -312,15 +406,25 @@ local function make_dirs(dir)
   end
 end
 
+-- Written beside the saved copy and renamed over it only once complete: a full disk or a failed
+-- write leaves the last good copy in place.
+local function save_house(text)
+  local temporary = saved_house .. ".new"
+  local file = io.open(temporary, "w")
+  if not file then return false end
+  local written = file:write(text)
+  written = file:flush() and written
+  local closed = file:close()
+  if not (written and closed and os.rename(temporary, saved_house)) then
+    os.remove(temporary)
+    return false
+  end
+  return true
+end
+
 str = json.encode(house, {})
 make_dirs(data_path)
-f = str and io.open(saved_house, "w+")
-if f then
-  f:write(str)
-  f:close()
-else
-  tqx.log("Could not write house file!")
-end
+if not (str and save_house(str)) then tqx.log("Could not write house file!") end
 
 function display_file(filename)
   fileContents = {}

@@ -35,6 +35,19 @@ void fade_music(sound& music) {
     fade(&music, 0, -50, 2.5f);
 }
 
+// When the desktop cannot open the page, the player hears where it is instead, with the address
+// on the clipboard when there is a window to hold it; Enter goes back to the menu.
+void open_supporter_page() {
+    if (open_url(supporter_url)) return;
+    std::string text = std::string("The supporter page could not be opened. Its address is ") +
+                       supporter_url + " .";
+    ALLEGRO_DISPLAY* window = al_is_system_installed() ? al_get_current_display() : nullptr;
+    if (window && al_set_clipboard_text(window, supporter_url))
+        text += " The address is on the clipboard.";
+    std::unique_ptr<dynamic_menu> notice(create_menu({text}, {}, {}, {}));
+    if (notice) notice->run_extended("", "", 1, true);
+}
+
 } // namespace
 
 std::string generic_menu(std::vector<std::string> extra_items, std::string music,
@@ -95,7 +108,7 @@ std::string generic_menu(std::vector<std::string> extra_items, std::string music
             continue;
         }
         if (pos == n - 1) {
-            open_url(supporter_url);
+            open_supporter_page();
             continue;
         }
         if (pos == n) {

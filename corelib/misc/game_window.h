@@ -18,6 +18,11 @@ enum game_window_code {
 ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int* errors);
 int end_game(ALLEGRO_DISPLAY* display);
 
+// When the last request for a window failed (no display, or a failed audio, codec or keyboard
+// start that kept the window from opening): says plainly why the game cannot run, on standard
+// error, in the log and through speech, and returns true. Otherwise does nothing: false.
+bool tell_why_no_window();
+
 // Installs Allegro's audio unless it is up; true when it is up afterwards. Allegro 5.2.8 crashes
 // when audio is installed again after an install was undone, so once audio has been uninstalled
 // it stays off for the rest of the process: every later request fails cleanly instead.

@@ -1,6 +1,8 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
+#include "corelib/screen-reader/speech_text.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -16,12 +18,6 @@ bool screen_reader::mac = false;
 bool screen_reader::spawn_tried = false;
 
 namespace {
-
-// The service answers an empty message with an error and then never answers that connection
-// again, so such text is refused before it is sent.
-bool speakable(const std::string& text) {
-    return !text.empty() && text[0] != '\0';
-}
 
 // While alive, a write to a service that has gone away fails with an error instead of raising
 // SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
@@ -152,27 +148,62 @@ bool screen_reader::sd_is_available() {
     return sd != nullptr;
 }
 
-bool screen_reader::speak_sd(std::string text) {
-    if (!speakable(text) || !sd_is_available()) return false;
+// A connection that failed a request is of no further use: after a refused message libspeechd
+// gets every later answer wrong, and a service that died or was restarted no longer holds it.
+// It is closed, and the next request opens a new one.
+void screen_reader::drop_connection() {
+    if (!sd) return;
     sigpipe_guard guard;
-    return spd_say(sd, SPD_MESSAGE, text.c_str()) != -1;
+    spd_close(sd);
+    sd = nullptr;
 }
 
-bool screen_reader::speak_sd_interrupt(std::string text) {
-    if (!speakable(text) || !sd_is_available()) return false;
-    {
-        sigpipe_guard guard;
-        if (spd_cancel_all(sd) != 0) return false;
+bool screen_reader::say(const std::string& text) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!sd_is_available()) return false;
+        {
+            sigpipe_guard guard;
+            if (spd_say(sd, SPD_MESSAGE, text.c_str()) != -1) return true;
+        }
+        // Once more on a fresh connection: a service restarted since the last request then still
+        // hears this text.
+        drop_connection();
     }
+    return false;
+}
+
+bool screen_reader::cancel() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!sd_is_available()) return false;
+        {
+            sigpipe_guard guard;
+            if (spd_cancel_all(sd) == 0) return true;
+        }
+        drop_connection();
+    }
+    return false;
+}
+
+// The service refuses an empty message and then stalls the connection, so text that is empty
+// once made fit for speech is never sent.
+bool screen_reader::speak_sd(std::string text) {
+    const std::string fit = speech_text(text);
+    if (fit.empty()) return false;
+    return say(fit);
+}
+
+// An empty text still cancels: scripts interrupt with "" to silence speech.
+bool screen_reader::speak_sd_interrupt(std::string text) {
+    if (!cancel()) return false;
     return speak_sd(text);
 }
 
 bool screen_reader::speak_any(std::string text) {
-    if (!speakable(text) || !sd_is_available()) return false;
+    if (!sd_is_available()) return false;
     return speak_sd(text);
 }
 
 bool screen_reader::speak_any_interrupt(std::string text) {
-    if (!speakable(text) || !sd_is_available()) return false;
+    if (!sd_is_available()) return false;
     return speak_sd_interrupt(text);
 }

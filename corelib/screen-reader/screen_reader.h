@@ -38,9 +38,10 @@ class screen_reader {
 
     // speech-dispatcher: the connection is opened on first use and retried while it fails.
     bool sd_is_available();
-    // Queues text; true if the service accepted it.
+    // Queues text, made valid UTF-8 without control characters and cut to a length no one would
+    // listen to (speech_text); true if the service accepted it. Empty text is not sent: false.
     bool speak_sd(std::string text);
-    // Cancels everything being said or queued, then queues text.
+    // Cancels everything being said or queued, then queues text; an empty text only cancels.
     bool speak_sd_interrupt(std::string text);
 
     // Whichever back-end is usable; on Linux that is speech-dispatcher or nothing.
@@ -56,6 +57,10 @@ class screen_reader {
     static bool mac;
 
   private:
+    // Sends fit text, or cancels, retrying once on a fresh connection when the request fails.
+    bool say(const std::string& text);
+    bool cancel();
+    static void drop_connection();
     // Whether a failed open has already tried to start the service.
     static bool spawn_tried;
 };

@@ -752,6 +752,25 @@ house_serve() {
   export GLOAM_MANOR_HOUSE_URL
 }
 
+# house_stuck MODE: point the game at a server on 127.0.0.1 that never answers properly (MODE
+# silent, trickle or endless: see stuck_house_server.lua).
+house_stuck() {
+  local portfile=$SCRATCH/stuck.port
+  rm -f "$portfile"
+  luajit "$SRC_DIR/tests/e2e/stuck_house_server.lua" "$1" "$portfile" \
+    </dev/null >"$SCRATCH/stuck.log" 2>&1 &
+  local pid=$!
+  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$portfile" ] && break
+    sleep 0.05
+  done
+  [ -s "$portfile" ] || fail "stuck house server did not start: $(cat "$SCRATCH/stuck.log")"
+  GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
+  export GLOAM_MANOR_HOUSE_URL
+}
+
 # house_saved_at: when the house was last saved, in seconds since the epoch.
 house_saved_at() { stat -c %.9Y "$(house_file)"; }
 

@@ -142,4 +142,24 @@ tap Escape
 assert_between 2400 6000 "$(result_after_ms)" "ms to return escape"
 expect_exit 0
 assert_eq escape "$(cat result)" "Escape returns escape"
+echo "# the supporter page cannot be opened: the player hears where it is, and the menu comes back"
+printf '#!/bin/sh\nexit 3\n' >"$SCRATCH/bin/xdg-open"
+printf 'nothing yet' | xclip -selection clipboard
+start_generic "" "" false
+wait_spoken_line "Play game"
+tap End Up
+wait_spoken_line "$support"
+forget_spoken
+tap Return
+wait_spoken_line "The supporter page could not be opened. Its address is https://support.3qx.example/gloam-manor . The address is on the clipboard."
+assert_eq "https://support.3qx.example/gloam-manor" "$(timeout 5 xclip -o -selection clipboard)" \
+  "the address on the clipboard"
+tap Return
+wait_spoken_match "^Play game$" 10
+tap End
+wait_spoken_line "Exit game"
+tap Return
+expect_exit 0
+assert_eq exit "$(cat result)" "Exit game returns exit"
+fake_xdg_open
 echo "all generic menu checks passed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tqx.screen_reader speaking through real speech-dispatcher servers: the rig's, a slow private one
-# that shows cancelling and the shared connection, and one that only starts after the script.
+# that shows cancelling and the shared connection, and one that only starts after the script,
+# stops and starts again.
 set -euo pipefail
 : "${SRC_DIR:?}" "${TQX_HOST:?}" "${RIG_SPOKEN:?needs the test services}"
 source "$SRC_DIR/tests/e2e/lib.sh"
@@ -24,6 +25,7 @@ SPEECH_RECORD=$SCRATCH/late/spoken.txt \
   SPEECHD_ADDRESS=unix_socket:$SCRATCH/late/speechd.sock start_script --no-window "$SCRIPTS/speech_late.lua"
 at start_server start_speech_server "$SCRATCH/late"
 at stop_server eval 'kill "$SPEECHD_PID" && wait "$SPEECHD_PID" 2>/dev/null; true'
-expect_exit 0 30 "speech with a service that starts late and then stops"
+at restart_server start_speech_server "$SCRATCH/late"
+expect_exit 0 30 "speech with a service that starts late, stops and starts again on the same socket"
 assert_eq "survived the stopped service" "$(cat "$PROGRAM_OUT")" "the script ran to its end"
 sed 's/^/  /' "$PROGRAM_ERR"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The house: built in, saved, loaded from the saved copy, downloaded from the game-info server
 # with one GET, and every bad source (unreachable server, error page, invalid JSON, JSON that is
-# no list of rooms) falling back to the house the player had.
+# no list of rooms or nests too deep, a server that never answers properly, a full disk) falling
+# back to the house the player had.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -60,9 +61,10 @@ assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house
 
 # bad_source WHERE TEXT MESSAGE: with TEXT served (WHERE=server) or saved (WHERE=saved, server
 # unreachable), the log says MESSAGE and the house before it stays in use and saved.
+# (Long TEXTs are shown cut.)
 bad_source() {
   local where=$1 text=$2 message=$3 expect
-  echo "--- bad $where document: $text"
+  echo "--- bad $where document: ${text:0:60}"
   if [ "$where" = server ]; then
     printf '%s' "$text" >served.json
     expect=tower
@@ -80,6 +82,15 @@ bad_source server '42' "Error reading new house file! not a list of rooms"
 bad_source server 'null' "Error reading new house file! not a list of rooms"
 bad_source server '{"name":"porch","games":[]}' "Error reading new house file! not a list of rooms"
 bad_source server '[{"name":"a"}, 7]' "Error reading new house file! room 2 is not an object"
+# A server glitch that empties the house must not replace the good one.
+bad_source server '[]' "Error reading new house file! not a list of rooms"
+bad_source server '[{"name":"","games":[]},{"sound":"x.opus"}]' \
+  "Error reading new house file! not a list of rooms"
+deep=$(printf '%.0s[' {1..5000})
+bad_source server "$deep" "Error reading new house file! nested too deeply"
+log_lacks "ERR: "
+bad_source server "[{\"name\":\"deep\",\"x\":$(printf '%.0s{"a":' {1..40})1$(printf '%.0s}' {1..40})}]" \
+  "Error reading new house file! nested too deeply"
 echo "--- the server answers with an error page"
 rm served.json
 first_room tower
@@ -87,27 +98,9 @@ log_has "Error reading new house file! "
 bad_source saved 'this is not JSON' "Error reading saved house file! "
 log_has "Error in downloading house info connection refused!"
 bad_source saved 'true' "Error reading saved house file! not a list of rooms"
-
-echo "--- an empty house: no rooms to choose, linear play says so"
-house_serve served.json
-printf '[]' >served.json
-rm -f errors.log
-start_game
-to_main_menu
-forget_spoken; tap Return
-wait_spoken_line "Select an option from the menu by pressing enter."
-wait_spoken_line "Single game play"
-forget_spoken; tap Down
-wait_spoken_line "Linear play all games"
-forget_spoken; tap Return
-wait_spoken_line "You don't have any games installed. Please redownload gloam manor or contact 3 Q X for assistance." 15
-sleep 0.3
-tap Return
-wait_spoken_line "Select an option from the menu by pressing enter."
-wait_spoken_line "Single game play"
-quit_game
+bad_source saved '[]' "Error reading saved house file! not a list of rooms"
+bad_source saved "$deep" "Error reading saved house file! nested too deeply"
 log_lacks "ERR: "
-assert_eq "[]" "$(cat "$saved")" "the empty house is saved"
 
 echo "--- the house cannot be saved (its file is a directory)"
 house_offline
@@ -124,3 +117,81 @@ wait_spoken_line "Select an option from the menu by pressing enter."
 quit_game
 log_has "Could not write house file!"
 log_lacks "ERR: "
+
+echo "--- a room name that is not UTF-8 is spoken, and so is everything after it"
+rmdir "$saved"
+printf '[{"name":"\377\376 attic","sound":"sounds/none.opus","testing":0,"games":[]},%s]' \
+  '{"name":"crypt","sound":"sounds/none.opus","testing":0,"games":[]}' >served.json
+house_serve served.json
+rm -f errors.log
+start_game
+to_main_menu
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line $'\uFFFD\uFFFD attic'
+forget_spoken; tap Down
+wait_spoken_line crypt
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
+wait_spoken_line "Single game play"
+quit_game
+
+# stuck MODE LOGGED: with a server of MODE, the main menu comes within 15 s, the saved house is
+# used and kept, and the log says LOGGED.
+stuck() {
+  echo "--- a server that $1"
+  house_stuck "$2"
+  printf '%s' '[{"name":"attic","sound":"sounds/none.opus","testing":0,"games":[]}]' >"$saved"
+  rm -f errors.log
+  local t0
+  t0=$(now)
+  start_game
+  to_main_menu
+  assert_between 0 15 "$(since "$t0")" "seconds from start to the main menu"
+  forget_spoken; tap Return
+  wait_spoken_line "Select a room of the house"
+  wait_spoken_line attic
+  forget_spoken; tap Escape
+  wait_spoken_line "Select an option from the menu by pressing enter."
+  quit_game
+  log_has "$3"
+  assert_eq attic "$(room_names "$saved")" "the saved house is kept"
+}
+stuck "accepts and never answers" silent "Error in downloading house info timeout!"
+stuck "answers a byte every two seconds" trickle "Error in downloading house info timeout!"
+stuck "sends a body without end" endless \
+  "Error in downloading house info house document larger than 65536 bytes!"
+
+echo "--- the disk is full while the house is saved: the last good copy stays"
+dir=$(dirname "$saved")
+good='[{"name":"attic","sound":"sounds/none.opus","testing":0,"games":[]}]'
+# Bigger than the room left on the disk.
+note=$(printf '%.0sno room left on the disk ' {1..400})
+printf '[{"name":"tower","note":"%s","sound":"sounds/none.opus","testing":0,"games":[]}]' \
+  "$note" >served.json
+house_serve served.json
+if mount -t tmpfs -o size=8k tmpfs "$dir" 2>/dev/null; then
+  on_exit "umount -l '$dir'"
+  echo "(a tmpfs of 8 KB)"
+elif [ "$(id -u)" -ne 0 ]; then
+  chmod 555 "$dir"
+  on_exit "chmod 755 '$dir'"
+  echo "(no tmpfs: a read-only folder)"
+else
+  echo "SKIP: cannot mount a tmpfs, and root writes to read-only folders"
+  exit 0
+fi
+printf '%s' "$good" >"$saved"
+rm -f errors.log
+start_game
+to_main_menu
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line tower
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
+quit_game
+log_has "Could not write house file!"
+log_lacks "ERR: "
+assert_eq "$good" "$(cat "$saved")" "the last good copy is whole"
+assert_eq house.json "$(ls -A "$dir")" "nothing else is left in the folder"

@@ -96,4 +96,58 @@ assert_eq false "$(cat result)" "opener exit status 3"
 rm "$SCRATCH/bin/xdg-open"
 timeout 20 env PATH="$SCRATCH/bin" "$TQX_HOST" url.lua "https://example.org/"
 assert_eq false "$(cat result)" "no opener on PATH"
+echo "# open_url: an address that the opener would read as an option is not handed to it"
+fake_xdg_open
+rm -f xdg-open.args
+for option in -x --help --version; do
+  timeout 20 "$TQX_HOST" url.lua "$option"
+  assert_eq false "$(cat result)" "open_url($option)"
+done
+[[ ! -e xdg-open.args ]] || fail "the opener was started with: $(cat xdg-open.args)"
+echo "ok: the opener never saw them"
+
+echo "# open_url: a browser that stays open does not hold the game, and leaves no zombie"
+cat >"$SCRATCH/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$SCRATCH/xdg-open.args"
+sleep 8
+echo closed >"$SCRATCH/browser.closed"
+EOF
+cat >stays.lua <<'LUA'
+local ffi = require("ffi")
+ffi.cdef [[
+  struct gloam_ts { long tv_sec; long tv_nsec; };
+  int clock_gettime(int clock, struct gloam_ts* ts);
+  int getpid(void);
+]]
+local function now()
+  local ts = ffi.new("struct gloam_ts")
+  ffi.C.clock_gettime(1, ts)
+  return tonumber(ts.tv_sec) + tonumber(ts.tv_nsec) * 1e-9
+end
+local f = io.open("result", "w")
+local start = now()
+f:write(tostring(tqx.open_url("https://example.org/stays")), " ")
+f:write(string.format("%.1f", now() - start), "\n")
+f:flush()
+for _ = 1, 150 do
+  if io.open("browser.closed") then break end
+  tqx.rest(0.1)
+end
+tqx.rest(0.3)
+-- The states of this process's children (the ps that reports them among them).
+local ps = io.popen("ps -o stat= --ppid " .. ffi.C.getpid())
+f:write(ps:read("*a"))
+ps:close()
+f:close()
+LUA
+rm -f xdg-open.args
+timeout 60 "$TQX_HOST" stays.lua
+read -r answer took <result
+assert_eq true "$answer" "open_url with a browser that stays"
+assert_between 0 6 "$took" "seconds open_url held the game (the browser stays 8 s)"
+assert_eq https://example.org/stays "$(cat xdg-open.args)" "the browser got the address"
+[[ -e browser.closed ]] || fail "the browser was not left to run to its end"
+if tail -n +2 result | grep -q Z; then fail "a zombie child is left: $(tail -n +2 result)"; fi
+echo "ok: the browser ran to its end and no zombie child is left"
 echo "all text screen and open_url checks passed"

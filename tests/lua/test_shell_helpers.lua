@@ -6,7 +6,10 @@ local t = require("testlib")
 json = require("dkjson")
 require("lfs")
 -- No network here: the house download fails the way an unreachable server does.
-http = {request = function(url) requested_url = url; return nil, "network is unreachable" end}
+http = {request = function(request)
+  requested_url = type(request) == "table" and request.url or request
+  return nil, "network is unreachable"
+end}
 require("globals")
 
 t.eq(requested_url, os.getenv("GLOAM_MANOR_HOUSE_URL") or requested_url,
@@ -38,6 +41,36 @@ end
 t.eq(next_diagonal, "x", "next_diagonal starts on x")
 t.eq(testing_mode, false, "testing games are hidden")
 t.eq(type(buy_url), "string", "buy_url is set")
+
+-- house_from_text: the one decode and check of a house document, from the server or the saved
+-- file. A house, or nil and the reason the log gives.
+local deep = string.rep("[", 5000) .. string.rep("]", 5000)
+local refused = {
+  {"[]", "not a list of rooms"},
+  {"42", "not a list of rooms"},
+  {"null", "not a list of rooms"},
+  {'{"name":"porch"}', "not a list of rooms"},
+  {'[{"sound":"a.opus","games":[]},{"name":""}]', "not a list of rooms"},
+  {'[{"name":"a"}, 7]', "room 2 is not an object"},
+  {deep, "nested too deeply"},
+  {'[{"name":"a","x":' .. string.rep("[", 40) .. string.rep("]", 40) .. "}]", "nested too deeply"},
+}
+for _, case in ipairs(refused) do
+  local house_value, reason = house_from_text(case[1])
+  t.eq(house_value, nil, "refused: " .. case[1]:sub(1, 40))
+  t.eq(reason, case[2], "the reason for " .. case[1]:sub(1, 40))
+end
+local none, why = house_from_text('{"rooms": [')
+t.eq(none, nil, "text that is not JSON is refused")
+t.eq(type(why), "string", "with the decoder's message")
+t.eq(house_from_text(nil), nil, "no text is no house")
+-- Brackets inside strings are text, not nesting.
+local one = house_from_text('[{"name":"' .. string.rep("[", 100) .. '\\\"","games":[]}]')
+t.eq(one and #one, 1, "a room whose name is full of brackets is a house")
+local two = house_from_text('[{"name":"porch","testing":1,"games":[{"name":"g","testing":false}]},' ..
+  '{"name":5}]')
+t.eq(two and two[1].games[1].name, "g", "a valid house decodes")
+t.eq(two and two[2].name, 5, "a room named by a number is a room")
 
 -- format_time: the examples a player hears.
 local times = {

@@ -50,4 +50,12 @@ for i = 1, 3 do
   t.eq(sr:speak_any("after the service stopped " .. i), false, "speak_any to a stopped service")
   t.eq(sr:speak_any_interrupt("interrupt " .. i), false, "speak_any_interrupt to a stopped service")
 end
+
+-- A service started again on the same socket is found without a restart of the game: the very
+-- next text is heard.
+d.step("restart_server")
+t.eq(sr:speak_any("back again"), true, "speak_any after the service restarted")
+t.same_list(sp.wait_lines(record, 1), {"back again"}, "heard by the restarted service")
+t.eq(sr:speak_any_interrupt("and again"), true, "speak_any_interrupt after the restart")
+t.same_list(sp.wait_lines(record, 2), {"back again", "and again"}, "both heard")
 print("survived the stopped service")

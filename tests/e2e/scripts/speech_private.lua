@@ -53,6 +53,19 @@ t.same_list(sp.lines(record), {"queued one", "end", "queued two", "end"},
   "the queued texts were spoken to their ends, and nothing from the other back-ends")
 clear_record()
 
+-- Interrupting with the empty text silences what is being said, and reports that nothing was said.
+t.eq(a:speak_any("long one"), true, "speak_any(long one)")
+sp.wait_lines(record, 1)
+t.eq(b:speak_any_interrupt(""), false, "speak_any_interrupt(\"\") answers false")
+settle()
+t.same_list(sp.lines(record), {"long one"}, "and cut short the message being spoken")
+t.eq(a:speak_sd_interrupt("\1"), false, "speak_sd_interrupt with only a control character")
+t.eq(a:speak_any("heard again"), true, "speech goes on after the empty interrupt")
+sp.wait_lines(record, 3)
+settle()
+t.same_list(sp.lines(record), {"long one", "heard again", "end"}, "the next text is heard whole")
+clear_record()
+
 -- The connection lives as long as any reader does.
 a = nil
 collectgarbage()

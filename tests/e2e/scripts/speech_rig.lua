@@ -39,3 +39,14 @@ end
 
 tqx.rest(0.3)
 t.same_list(sp.lines(record), expected, "nothing else was spoken")
+
+-- Text the service would refuse (invalid UTF-8, control characters) is made fit before it goes,
+-- and the connection keeps working after it.
+says("speak_any", "room \255\254", "room \239\191\189\239\191\189")
+says("speak_any_interrupt", "a\tbell\7 and an escape\27[0m", "a bell and an escape[0m")
+t.eq(sr:speak_any("\1\2\3"), false, "a text of control characters only is not sent")
+t.eq(sr:speak_any(""), false, "the empty text is not sent")
+says("speak_any", "still speaking after them")
+-- Megabytes of text reach the service cut to 32768 bytes.
+says("speak_any", string.rep("x", 4 * 1024 * 1024), string.rep("x", 32768))
+says("speak_any", "and after the long one")
