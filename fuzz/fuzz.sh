@@ -57,9 +57,9 @@ fi
 ((do_run)) || exit 0
 
 # Reports end the run at once; leaks found by LeakSanitizer after an input count as findings.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+# No display is opened here, so the quick unwinding that keeps the fuzzers fast will do.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/fuzz/lsan.supp:print_suppressions=0}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gloam-fuzz.XXXXXX")
 trap 'rm -rf -- "$scratch"' EXIT
 

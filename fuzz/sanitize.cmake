@@ -14,6 +14,9 @@ if(GLOAM_SANITIZE OR GLOAM_FUZZERS)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Linked into every target defined after this point.
+  add_library(gloam_sanitizer_defaults OBJECT "${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp")
+  link_libraries(gloam_sanitizer_defaults)
 endif()
 if(GLOAM_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link)
