@@ -2,18 +2,22 @@
 // the fuzzers all report alike without a word in their environment.
 //
 // The leaks listed are the platform libraries' own, made once per process by the window system's
-// GL driver and Allegro, never ours. Stacks are unwound fully at each allocation: the drivers are
-// built without frame pointers, and a short stack could not be matched here.
-
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0:malloc_context_size=30";
-}
-
+// GL driver and Allegro, never ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:al_create_thread\n"
            "leak:_al_xglx_config_create_context\n"
-           "leak:glXCreateWindow\n"
            "leak:libGLX_mesa.so\n"
-           "leak:XShmCreateImage\n"
-           "leak:__pthread_once_slow\n";
+           "leak:libGLX.so\n"
+           "leak:libX11.so\n"
+           "leak:libXext.so\n"
+           "leak:swrast_dri.so\n";
+}
+
+#include <dlfcn.h>
+
+// The software GL driver is unloaded when the window closes, and the one allocation it never
+// frees would then come from an unnamed module that no suppression can match. Held open from
+// the start, it stays named.
+__attribute__((constructor)) static void keep_gl_driver_loaded() {
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 }
