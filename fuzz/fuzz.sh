@@ -57,8 +57,7 @@ fi
 ((do_run)) || exit 0
 
 # Reports end the run at once; leaks found by LeakSanitizer after an input count as findings.
-# No display is opened here, so the quick unwinding that keeps the fuzzers fast will do.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:fast_unwind_on_malloc=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gloam-fuzz.XXXXXX")
 trap 'rm -rf -- "$scratch"' EXIT
