@@ -13,6 +13,7 @@ packages=(
   sox libsox-fmt-all ffmpeg opus-tools fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${1:-}" = "--list" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
 
