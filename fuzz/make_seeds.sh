@@ -49,3 +49,7 @@ printf '%s' '[{"name":"x","games":[{"name":"y"}]},' >"$house/cut.json"
 printf '%s' '[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]' >"$house/nested.json"
 printf '%s' '  [ {"name" : "a" , "games" : [ ] } ]  /* trailing */' >"$house/spaces.json"
 printf '%s' '42' >"$house/number.json"
+# Faults found before: nesting deep enough to overflow a recursive decoder, and object keys that
+# decode but cannot be written back.
+printf '%*s' 10000 '' | tr ' ' '[' >"$house/deep.json"
+printf '%s' '[{"name":"porch","games":[],[1]:2,true:3}]' >"$house/odd_keys.json"
