@@ -1,8 +1,9 @@
 // Sanitizer defaults built into every program of a sanitizer build, so that tests, the game and
 // the fuzzers all report alike without a word in their environment.
 //
-// The leaks listed are the platform libraries' own, made once per process by the window system's
-// GL driver and Allegro, never ours.
+// The leaks listed are the platform libraries' own, never ours: made once per process by the
+// window system's GL driver and Allegro, and by the speech client (through GLib and vasprintf,
+// which our code never calls) when it fails to reach a speech service.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:al_create_thread\n"
            "leak:_al_xglx_config_create_context\n"
@@ -10,7 +11,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLX.so\n"
            "leak:libX11.so\n"
            "leak:libXext.so\n"
-           "leak:swrast_dri.so\n";
+           "leak:swrast_dri.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libspeechd.so\n"
+           "leak:__vasprintf_internal\n";
 }
 
 #include <dlfcn.h>
