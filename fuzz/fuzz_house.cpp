@@ -78,8 +78,8 @@ uintptr_t previous_line = 0;
 
 void line_hook(lua_State* L, lua_Debug* ar) {
     if (!lua_getinfo(L, "S", ar)) return;
-    const uintptr_t here = reinterpret_cast<uintptr_t>(ar->source) * 31 +
-                           static_cast<uintptr_t>(ar->currentline);
+    const uintptr_t here =
+        reinterpret_cast<uintptr_t>(ar->source) * 31 + static_cast<uintptr_t>(ar->currentline);
     const uintptr_t step = (here ^ (previous_line >> 1)) * 0x9E3779B97F4A7C15u;
     ++lua_steps[step >> (64 - 16)];
     previous_line = here;
