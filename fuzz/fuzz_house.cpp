@@ -85,9 +85,8 @@ void line_hook(lua_State* L, lua_Debug* ar) {
     previous_line = here;
 }
 
-// Errors the start-up's decode and save are known to raise, found by this harness: deep nesting
-// overflows the decoder's stack; an object key that is itself an array or object decodes but
-// cannot be saved again.
+// Errors the start-up's decode and save are known to raise: deep nesting overflows the decoder's
+// stack; an object key that is an array, an object or a boolean decodes but cannot be saved.
 const char* const known_faults[] = {"stack overflow", "is not supported as a key by JSON"};
 long known_counts[2] = {0, 0};
 
