@@ -9,8 +9,9 @@
 //       .end_class()
 //       .begin_namespace("keys").add_variable("KEY_A", &key_a, false).end_namespace();
 //
-// Objects made by a script's constructor call belong to their userdata and die in __gc; pointers
-// the engine returns are pushed as references nothing frees. Lua errors thrown through C++ frames
+// Objects made by a script's constructor call, and objects a function returns in a
+// std::unique_ptr, belong to their userdata and die in __gc; plain pointers the engine returns
+// are pushed as references nothing frees. Lua errors thrown through C++ frames
 // unwind them (LuaJIT on x86-64 uses C++-compatible exceptions), so bound code stays RAII-clean.
 #pragma once
 

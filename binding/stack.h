@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -136,6 +137,19 @@ template <class T> struct stack<T*, std::enable_if_t<std::is_class_v<T>>> {
         if (!is_object(L, idx, class_info<plain>::key()))
             type_error(L, idx, class_info<plain>::name());
         return static_cast<T*>(to_object(L, idx, class_info<plain>::key()));
+    }
+};
+
+// An object handed to the script: its userdata owns it, and the garbage collector frees it once
+// no script can reach it any more.
+template <class T> struct stack<std::unique_ptr<T>, std::enable_if_t<std::is_class_v<T>>> {
+    static void push(lua_State* L, std::unique_ptr<T> p) {
+        if (!p) {
+            lua_pushnil(L);
+            return;
+        }
+        push_object(L, class_info<T>::key(), p.release(), true,
+                    [](void* q) { delete static_cast<T*>(q); });
     }
 };
 

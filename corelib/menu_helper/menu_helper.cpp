@@ -28,7 +28,7 @@ dynamic_menu* create_menu(std::vector<std::string> items, std::vector<std::strin
     return menu;
 }
 
-dynamic_menu* menu_helper_create_menu(std::vector<std::string> items,
-                                      std::vector<std::string> sounds) {
-    return create_menu(std::move(items), std::move(sounds), {}, {});
+std::unique_ptr<dynamic_menu> menu_helper_create_menu(std::vector<std::string> items,
+                                                      std::vector<std::string> sounds) {
+    return std::unique_ptr<dynamic_menu>(create_menu(std::move(items), std::move(sounds), {}, {}));
 }

@@ -1,4 +1,5 @@
 // The binding layer's value rules and class model, seen from scripts on a fresh interpreter.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ std::string text_of(const char* s) {
 std::vector<std::string> make_list() {
     return {"a", "b c", ""};
 }
+// Hands a new object to the script, or nothing for a negative start.
+std::unique_ptr<counter> make_counter(int start) {
+    return start < 0 ? nullptr : std::make_unique<counter>(start);
+}
 
 class BindingTest : public ::testing::Test {
   protected:
@@ -73,6 +78,7 @@ class BindingTest : public ::testing::Test {
             .add_function("make_list", &make_list)
             .add_function("get_sealed", &get_sealed)
             .add_function("sealed_id", &sealed_id)
+            .add_function("make_counter", &make_counter)
             .add_variable("list", &list, true)
             .begin_class<counter>("counter")
             .add_constructor<int>()
@@ -244,6 +250,16 @@ TEST_F(BindingTest, OwnershipFollowsWhoCreatedTheObject) {
 
     EXPECT_EQ(run("keep = t.counter(2) for i = 1, 10 do t.counter(i) end collectgarbage()"), "");
     EXPECT_EQ(live_counters, 1);
+    // An object a function hands over is the script's, like a constructed one.
+    EXPECT_EQ(run("made = t.make_counter(5) for i = 1, 10 do t.make_counter(i) end"), "");
+    EXPECT_EQ(run("collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(live_counters, 2);
+    EXPECT_EQ(eval("made.value + made:add(1)"), "11");
+    EXPECT_EQ(eval("t.make_counter(-1)"), "nil");
+    EXPECT_EQ(run("made = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(live_counters, 1);
+
+    EXPECT_EQ(run("held = t.make_counter(3)"), "");
     // Closing the interpreter destroys what scripts still hold.
     lua_close(L);
     L = nullptr;

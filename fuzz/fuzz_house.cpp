@@ -1,0 +1,183 @@
+// Fuzz harness: any text offered as the house document is decoded to a house or refused with a
+// reason, and an accepted house can be saved again; never a Lua error, a crash or a hang.
+//
+// The shell is loaded as the game loads it (its modules are linked in), with the house download
+// pointed at a refused port and a scratch home, so nothing outside is read or written. Its
+// global house_from_text(text) is what is fuzzed. A shell without that function decodes with
+// dkjson and the same checks as the shell's start-up; there the faults already known (see
+// known_faults) are counted and reported at exit rather than stopping the run.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <allegro5/allegro.h>
+
+#include "fuzz/scratch_file.h"
+#include "lua_engine.h"
+#include "tqx_namespace.h"
+
+namespace {
+
+const char* const load_shell = R"lua(
+require("lfs")
+json = require("dkjson")
+http = require("socket.http")
+require("globals")
+)lua";
+
+// The start-up's own decode and checks, for a shell that has no house_from_text.
+const char* const stand_in = R"lua(
+local function house_problem(value)
+  if type(value) ~= "table" then return "not a list of rooms" end
+  local meta = getmetatable(value)
+  if meta and meta.__jsontype == "object" then return "not a list of rooms" end
+  local n, count = #value, 0
+  for k, room in pairs(value) do
+    if type(k) ~= "number" or k < 1 or k > n or k % 1 ~= 0 then return "not a list of rooms" end
+    local room_meta = type(room) == "table" and getmetatable(room)
+    if type(room) ~= "table" or (room_meta and room_meta.__jsontype == "array") then
+      return "room " .. k .. " is not an object"
+    end
+    count = count + 1
+  end
+  if count ~= n then return "not a list of rooms" end
+  return nil
+end
+return function(text)
+  local value, position, message = json.decode(text, 1, nil)
+  if message then return nil, message end
+  local problem = house_problem(value)
+  if problem then return nil, problem end
+  return value
+end
+)lua";
+
+// Checks one decode's results, then saves an accepted house the way the start-up does.
+const char* const check = R"lua(
+local decode = ...
+return function(text)
+  local house, why = decode(text)
+  if house == nil then
+    assert(type(why) == "string" and why ~= "", "a refusal without a reason")
+    return
+  end
+  assert(type(house) == "table", "a house that is not a table: " .. type(house))
+  for i = 1, #house do assert(type(house[i]) == "table", "room " .. i .. " is not a table") end
+  local saved = json.encode(house, {})
+  assert(saved == nil or type(saved) == "string", "encode gave " .. type(saved))
+end
+)lua";
+
+// LuaJIT is not instrumented, so the Lua code's own paths are fed to libFuzzer as extra
+// counters: each step from one source line to the next bumps one counter.
+__attribute__((section("__libfuzzer_extra_counters"))) uint8_t lua_steps[1 << 16];
+uintptr_t previous_line = 0;
+
+void line_hook(lua_State* L, lua_Debug* ar) {
+    if (!lua_getinfo(L, "S", ar)) return;
+    const uintptr_t here =
+        reinterpret_cast<uintptr_t>(ar->source) * 31 + static_cast<uintptr_t>(ar->currentline);
+    const uintptr_t step = (here ^ (previous_line >> 1)) * 0x9E3779B97F4A7C15u;
+    ++lua_steps[step >> (64 - 16)];
+    previous_line = here;
+}
+
+// Errors the start-up's decode and save are known to raise: deep nesting overflows the decoder's
+// stack; an object key that is an array, an object or a boolean decodes but cannot be saved.
+const char* const known_faults[] = {"stack overflow", "is not supported as a key by JSON"};
+long known_counts[2] = {0, 0};
+
+LuaEngine* engine = nullptr;
+int checker = LUA_NOREF;
+bool strict = true;
+
+void fail(lua_State* L, const char* what) {
+    std::fprintf(stderr, "fuzz_house: %s: %s\n", what, lua_tostring(L, -1));
+    std::abort();
+}
+
+// The game's own teardown, before the libraries' exit handlers run: the shell's sounds are freed
+// while audio is still installed.
+void tear_down() {
+    delete engine;
+    engine = nullptr;
+    end_game_luabridge();
+}
+
+void report_known() {
+    for (size_t i = 0; i < 2; ++i)
+        if (known_counts[i])
+            std::fprintf(stderr, "fuzz_house: %ld inputs raised the known \"%s\"\n",
+                         known_counts[i], known_faults[i]);
+}
+
+bool known(const char* message) {
+    if (strict || !message) return false;
+    for (size_t i = 0; i < 2; ++i)
+        if (std::strstr(message, known_faults[i])) {
+            ++known_counts[i];
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static scratch_file home;
+    const std::string dir = home.path().substr(0, home.path().rfind('/'));
+    setenv("HOME", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    setenv("GLOAM_MANOR_HOUSE_URL", "http://127.0.0.1:1/", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    if (al_install_system(ALLEGRO_VERSION_INT, nullptr))
+        al_set_config_value(al_get_system_config(), "audio", "driver", "openal");
+
+    static std::vector<std::string> args{"fuzz_house"};
+    static key_codes keys;
+    fill_key_codes(keys);
+    engine = new LuaEngine();
+    lua_State* L = engine->L();
+    register_tqx(L, args, keys);
+    if (luaL_dostring(L, load_shell)) fail(L, "loading the shell");
+
+    lua_getglobal(L, "house_from_text");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        strict = false;
+        std::fputs("fuzz_house: the shell has no house_from_text; using dkjson and the start-up's "
+                   "checks\n",
+                   stderr);
+        if (luaL_dostring(L, stand_in)) fail(L, "the stand-in decoder");
+        std::atexit(report_known);
+    }
+    if (luaL_loadstring(L, check)) fail(L, "the checks");
+    lua_insert(L, -2);
+    if (lua_pcall(L, 1, 1, 0)) fail(L, "the checks");
+    checker = luaL_ref(L, LUA_REGISTRYINDEX);
+    std::atexit(tear_down);
+    // Hooks see every line only in the interpreter.
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    lua_State* L = engine->L();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, checker);
+    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
+    previous_line = 0;
+    lua_sethook(L, line_hook, LUA_MASKLINE, 0);
+    const int status = lua_pcall(L, 1, 0, 0);
+    lua_sethook(L, nullptr, 0, 0);
+    if (status) {
+        if (known(lua_tostring(L, -1))) {
+            lua_pop(L, 1);
+            return 0;
+        }
+        fail(L, "house document");
+    }
+    return 0;
+}
