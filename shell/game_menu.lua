@@ -105,10 +105,10 @@ local function speaking_time(text)
   return 0.5 + #text / 12
 end
 
--- Says a text that must be heard whole before the next screen speaks, and waits for it; Enter,
--- Escape or Space go on at once.
-local function say_and_wait(text)
-  sr:speak_any_interrupt(text)
+-- Says a text that must be heard whole before the next screen speaks (cutting off what is
+-- being said when interrupt is true), and waits for it; Enter, Escape or Space go on at once.
+local function say_and_wait(text, interrupt)
+  if interrupt then sr:speak_any_interrupt(text) else sr:speak_any(text) end
   local keyboard = tqx.keyboard()
   local clock = tqx.timer(0.001)
   local limit = speaking_time(text) * 1000
@@ -153,7 +153,7 @@ local function run_caught(game_name)
   local message = ""
   if type(err) == "string" or type(err) == "number" then message = tostring(err) end
   tqx.log("ERR: " .. message .. "\n")
-  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.")
+  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.", true)
   return "error"
 end
 
@@ -212,7 +212,8 @@ end
 -- The room's name and walk-in sound; false when the player ends the run meanwhile. A room
 -- without a sound still waits for its name to be said.
 local function walk_into(run, room)
-  run_say(run, text_of(room.name))
+  run_say(run, text_of(room.name), run.after_reader)
+  run.after_reader = false
   local path = walk_in_path(room)
   local sound
   if path then
@@ -229,15 +230,22 @@ end
 
 -- One game of a run. While it runs, every rest it takes also looks for End, which unwinds the
 -- game; an End seen only afterwards (pressed while the game waited inside the engine) ends the
--- run as well. Returns the game's first result and whether the run goes on.
+-- run as well. A game that ended in a result reader the player closed leaves its help text
+-- talking: what the run says next may cut that off, but not a game's own last words.
+-- Returns the game's first result and whether the run goes on.
 local function run_one(run, game_name)
-  local rest = tqx.rest
+  local rest, reader = tqx.rest, show_message
   tqx.rest = function(...)
     if end_pressed(run) then error(run_ended, 0) end
     return rest(...)
   end
+  show_message = function(...)
+    reader(...)
+    run.after_reader = true
+  end
+  run.after_reader = false
   local outcome, first = run_caught(game_name)
-  tqx.rest = rest
+  tqx.rest, show_message = rest, reader
   run.played = run.played + 1
   if outcome == "ok" and first == true then
     run.lost = run.lost + 1
@@ -279,10 +287,10 @@ function linear_play(survival)
   local mode = survival == true and "Survival mode" or "Linear play"
   run_say(run, mode .. ". Press End at any time to end the run.", true)
   local why = survival == true and "you survived every game." or "you played every game."
-  local going = true
+  local going, stopped = true, false
   for _, room in ipairs(rooms()) do
     if not walk_into(run, room) then
-      why = "you ended the run."
+      why, stopped = "you ended the run.", true
       break
     end
     hgames = {}
@@ -303,14 +311,14 @@ function linear_play(survival)
         why = spoken_name(game_name) .. " ended the run."
         going = false
       elseif not goes_on then
-        why = "you ended the run."
+        why, stopped = "you ended the run.", true
         going = false
       end
       if not going then break end
     end
     if not going then break end
   end
-  say_and_wait(run_summary(run, mode, why))
+  say_and_wait(run_summary(run, mode, why), stopped or run.after_reader)
 end
 
 -- One game's menu: play it or learn its sounds until the player goes back.

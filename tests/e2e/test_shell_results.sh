@@ -6,54 +6,11 @@
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/slow_speech.sh"
 
 game_intro="Select an option from the menu"
 list_intro="Select a game from this room..."
 reader_help="Use up and down arrows to navigate, or space to read the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to continue."
-
-# slow_speech: a speech-dispatcher of the test's own whose one voice takes 20 ms a character
-# (about three times a usual speaking rate) and writes a message to RIG_SPOKEN only once it has
-# been said whole: a message interrupted or dropped is never recorded.
-slow_speech() {
-  local d=$SCRATCH/slow lang
-  mkdir -p "$d/conf/modules" "$d/log"
-  cat >"$d/say.sh" <<'SAY'
-#!/bin/bash
-sleep "$(awk -v n="${#1}" 'BEGIN { printf "%.3f", 0.1 + n * 0.02 }')"
-printf '%s\n' "$1" >>"$RIG_SPOKEN"
-SAY
-  chmod +x "$d/say.sh"
-  cat >"$d/conf/speechd.conf" <<CONF
-LogLevel 2
-LogDir "$d/log"
-Timeout 0
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-AddModule "slow" "sd_generic" "slow.conf"
-DefaultModule slow
-DefaultLanguage "en"
-CONF
-  {
-    # sd_generic escapes $DATA for single quotes only.
-    printf '%s\n' "GenericExecuteSynth \"$d/say.sh \\'\$DATA\\'\""
-    printf 'GenericDelimiters "\001"\n'
-    printf '%s\n' 'GenericMaxChunkLength 100000' 'GenericLanguage "en" "en" "utf-8"' \
-      'AddVoice "en" "MALE1" "default"'
-    for lang in c posix en-us en-gb; do
-      printf 'GenericLanguage "%s" "%s" "utf-8"\n' "$lang" "$lang"
-    done
-  } >"$d/conf/modules/slow.conf"
-  HOME=$d speech-dispatcher -s -C "$d/conf" -c unix_socket -S "$d/speechd.sock" -t 0 \
-    -P "$d/speechd.pid" -L "$d/log" </dev/null >"$d/speechd.out" 2>&1 &
-  local pid=$! i
-  rig_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
-  for ((i = 0; i < 200; i++)); do
-    grep -q " $d/speechd.sock\$" /proc/net/unix && break
-    sleep 0.05
-  done
-  grep -q " $d/speechd.sock\$" /proc/net/unix || rig_fail "the slow speech service did not start"
-  export SPEECHD_ADDRESS=unix_socket:$d/speechd.sock
-}
 
 shell_scratch
 house_offline
