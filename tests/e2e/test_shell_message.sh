@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# show_message as a minigame uses it: lines read one by one with wrap-around, Space for the whole
-# message, c and shift+c copying the copy list or the line, u copying the line's address, and
-# Enter or Escape closing it. What is spoken spells 3QX out; the clipboard gets the text as is.
+# show_message as a minigame uses it: the first line, then the help, lines read one by one with
+# wrap-around, Space for the whole message, c and shift+c copying the copy list or the line, u
+# copying the line's address, and Enter or Escape closing it. What is spoken spells 3QX out; the clipboard gets the text as is.
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
@@ -48,6 +48,8 @@ rig_start "$TQX_HOST" message.lua copy
 rig_window >/dev/null || rig_fail "no window"
 said "$help$copy_help$enter"
 said "First line by 3 Q X"
+rig_assert_eq "$(printf '%s\n' "First line by 3 Q X" "$help$copy_help$enter")" "$(rig_spoken)" \
+  "the first line, then the help"
 shift_c
 said "First line by 3 Q X coppied to clipboard!"
 rig_assert_eq "First line by 3QX" "$(clipboard)" "shift+c copies the line unchanged"
@@ -74,6 +76,7 @@ rig_start "$TQX_HOST" message.lua
 rig_window >/dev/null || rig_fail "no window"
 said "$help$enter"
 said "Only line"
+rig_assert_eq "$(printf '%s\n' "Only line" "$help$enter")" "$(rig_spoken)" "the first line, then the help"
 step c "Nothing to copy."
 shift_c
 said "Nothing to copy."
