@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # show_message as a minigame uses it: the first line, then the help, lines read one by one with
 # wrap-around, Space for the whole message, c and shift+c copying the copy list or the line, u
-# copying the line's address, and Enter or Escape closing it. What is spoken spells 3QX out; the clipboard gets the text as is.
+# copying the line's address, and Enter or Escape closing it. What is spoken spells 3QX out; the
+# clipboard gets the text as is.
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
