@@ -130,7 +130,7 @@ local run_ended = {}
 
 -- Loads and runs a game with its errors caught. Returns "ok" and the game's results, "ended"
 -- when the player ended the run, or "error" after a fault, which is logged like an uncaught
--- error and told to the player.
+-- error.
 local function run_caught(game_name)
   local id = underscored(game_name)
   local results = {xpcall(function()
@@ -153,12 +153,16 @@ local function run_caught(game_name)
   local message = ""
   if type(err) == "string" or type(err) == "number" then message = tostring(err) end
   tqx.log("ERR: " .. message .. "\n")
-  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.", true)
   return "error"
+end
+
+local function tell_failure(game_name)
+  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.", true)
 end
 
 function run_game(game_name)
   local results = {run_caught(game_name)}
+  if results[1] == "error" then tell_failure(game_name) end
   if results[1] ~= "ok" then return end
   return unpack(results, 2, table.maxn(results))
 end
@@ -166,13 +170,10 @@ end
 -- The key that ends a run of linear play or survival from anywhere in it.
 local end_key = keys.KEY_END
 
--- A run of linear play or survival: its own keyboard that remembers an End pressed at any
--- time (also while a game waits inside the engine), a clock, when the queued speech will be
--- over, and the tally of results.
+-- A run of linear play or survival: a keyboard for the shell's own waits, a clock, when the
+-- speech will be over, and the tally of results.
 local function new_run()
-  local watch = tqx.keyboard()
-  watch.sticky = true
-  return {watch = watch, clock = tqx.timer(0.001), speech_end = 0, played = 0, won = 0,
+  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_end = 0, played = 0, won = 0,
     lost = 0, unfinished = 0, failed = 0}
 end
 
@@ -228,15 +229,22 @@ local function walk_into(run, room)
   return run_wait(run, sound)
 end
 
+-- An End among the keys of the game's keyboard (the shared kb, which the games and the message
+-- reader read). Asking it drains nothing the game would not drain itself at its next look.
+local function end_pressed_in_game()
+  if type(kb) ~= "userdata" then return false end
+  local ok, pressed = pcall(function() return kb:key_pressed(end_key) end)
+  return ok and pressed == true
+end
+
 -- One game of a run. While it runs, every rest it takes also looks for End, which unwinds the
--- game; an End seen only afterwards (pressed while the game waited inside the engine) ends the
--- run as well. A game that ended in a result reader the player closed leaves its help text
--- talking: what the run says next may cut that off, but not a game's own last words.
+-- game. A game that ended in a result reader the player closed leaves its help text talking:
+-- what the run says next may cut that off, but not a game's own last words.
 -- Returns the game's first result and whether the run goes on.
 local function run_one(run, game_name)
   local rest, reader = tqx.rest, show_message
   tqx.rest = function(...)
-    if end_pressed(run) then error(run_ended, 0) end
+    if end_pressed_in_game() then error(run_ended, 0) end
     return rest(...)
   end
   show_message = function(...)
@@ -246,6 +254,9 @@ local function run_one(run, game_name)
   run.after_reader = false
   local outcome, first = run_caught(game_name)
   tqx.rest, show_message = rest, reader
+  -- A keyboard of the shell's own would have gathered every key of the game by now.
+  run.watch = tqx.keyboard()
+  if outcome == "error" then tell_failure(game_name) end
   run.played = run.played + 1
   if outcome == "ok" and first == true then
     run.lost = run.lost + 1
@@ -256,8 +267,8 @@ local function run_one(run, game_name)
   else
     run.unfinished = run.unfinished + 1
   end
-  if outcome == "ok" then return first, not end_pressed(run) end
-  return nil, outcome ~= "ended" and not end_pressed(run)
+  if outcome == "ok" then return first, not end_pressed_in_game() end
+  return nil, outcome ~= "ended"
 end
 
 local function counted(n, one, many)

@@ -65,7 +65,8 @@ start_mode 1 "Linear play all games" "$linear_words"
 said "Waiting." 30
 rig_assert_eq "$(printf '%s\n' "$linear_words" hall "First game." porch "Waiting.")" "$(rig_spoken)" \
   "the key is named first; the soundless hall is named whole before its game speaks"
-press End
+rig_spoken_clear
+hold End
 said "Linear play is over: you ended the run. 2 games played, 1 won, 0 lost, 1 left unfinished." 15
 said "$main_intro" 15
 rig_assert_eq "$(printf '%s\n' first_game waiting)" "$(ran)" "no game after End"
@@ -73,7 +74,8 @@ rig_assert_eq "$(printf '%s\n' first_game waiting)" "$(ran)" "no game after End"
 echo "--- linear play ended with End during a walk-in sound"
 start_mode 1 "Linear play all games" "$linear_words"
 said porch 20
-press End
+rig_spoken_clear
+hold End
 said "Linear play is over: you ended the run. 1 game played, 1 won, 0 lost." 15
 said "$main_intro" 15
 rig_assert_eq first_game "$(ran)" "the porch's game never started"
@@ -91,7 +93,8 @@ log_has "attempt to index local 'missing'"
 
 echo "--- End at the very start: nothing is played"
 start_mode 1 "Linear play all games" "$linear_words"
-press End
+rig_spoken_clear
+hold End
 said "Linear play is over: you ended the run. 0 games played, 0 won, 0 lost." 15
 said "$main_intro" 15
 rig_assert_eq "" "$(ran)" "no game ran"
