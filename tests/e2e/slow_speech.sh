@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # A speech service that takes time to speak, for whole-program tests that check that nothing
-# important is cut off (sourced after tests/rig/lib.sh, in the test's scratch folder).
+# important is cut off (sourced after tests/e2e/lib.sh, in the test's scratch folder).
 
 # slow_speech: start a speech-dispatcher of the test's own and point the programs started after
 # it there. Its one voice takes 20 ms a character (a few times faster than people listen) and
-# writes a message to RIG_SPOKEN only once it has been said whole: a message interrupted or
+# writes a message to RIG_SPOKEN only once it has been wait_spoken_line whole: a message interrupted or
 # dropped is never recorded.
 slow_speech() {
   local d=$SCRATCH/slow lang
@@ -38,11 +38,11 @@ CONF
   HOME=$d speech-dispatcher -s -C "$d/conf" -c unix_socket -S "$d/speechd.sock" -t 0 \
     -P "$d/speechd.pid" -L "$d/log" </dev/null >"$d/speechd.out" 2>&1 &
   local pid=$! i
-  rig_on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
   for ((i = 0; i < 200; i++)); do
-    grep -q " $d/speechd.sock\$" /proc/net/unix && break
+    socket_listening "$d/speechd.sock" && break
     sleep 0.05
   done
-  grep -q " $d/speechd.sock\$" /proc/net/unix || rig_fail "the slow speech service did not start"
+  socket_listening "$d/speechd.sock" || fail "the slow speech service did not start"
   export SPEECHD_ADDRESS=unix_socket:$d/speechd.sock
 }

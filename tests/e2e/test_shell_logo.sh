@@ -3,36 +3,35 @@
 # without a key the main menu comes after 23 seconds, the logo heard all that time. Escape in the
 # main menu ends the game.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 # Only the logo can sound here (no music, no cues), so the recording shows when it stops.
-shell_scratch 3qx_logo.opus
+game_folder 3qx_logo.opus
 house_offline
 
 for key in Return Escape space; do
   echo "--- skipping the logo with $key"
-  game_start
+  start_game
   logo_running
-  rig_record_start logo.wav
+  record_start logo.wav
   t_rec=$(now)
   sleep 1
   # "a" is no skip key: the logo goes on.
-  hold a
+  tap a
   sleep 0.5
-  not_said "Single game play"
+  not_spoken_line "Single game play"
   t_key=$(since "$t_rec")
-  hold "$key"
-  said "Select an option from the menu by pressing enter." 5
-  said "Single game play" 5
+  tap "$key"
+  wait_spoken_line "Select an option from the menu by pressing enter." 5
+  wait_spoken_line "Single game play" 5
   sleep 1
-  rig_record_stop
+  record_stop
   sox logo.wav before.wav trim 0.1 0.8
   sox logo.wav after.wav trim "$(awk -v t="$t_key" 'BEGIN { print t + 0.5 }')"
-  before=$(rig_level before.wav)
-  after=$(rig_level after.wav)
-  rig_assert_between -60 0 "$before" "logo level before $key (dB)"
-  rig_assert_between -200 -80 "$after" "level from 0.4 s after $key (dB)"
+  before=$(sound_level before.wav)
+  after=$(sound_level after.wav)
+  assert_between -60 0 "$before" "logo level before $key (dB)"
+  assert_between -200 -80 "$after" "level from 0.4 s after $key (dB)"
   quit_game
 done
 
@@ -47,21 +46,21 @@ silences() {
 }
 
 echo "--- no key: the logo times out, and is heard until the main menu speaks"
-rig_record_start start.wav
+record_start start.wav
 t_rec=$(now)
-game_start
+start_game
 logo_running
 t0=$(house_saved_at)
-said "Select an option from the menu by pressing enter." 45
+wait_spoken_line "Select an option from the menu by pressing enter." 45
 waited=$(since "$t0")
 t_menu=$(since "$t_rec")
-rig_record_stop
+record_stop
 # The limit is 23 one-second ticks of a timer made just after the house is saved.
-rig_assert_between 22.9 35 "$waited" "seconds until the main menu"
-said "Single game play"
+assert_between 22.9 35 "$waited" "seconds until the main menu"
+wait_spoken_line "Single game play"
 quit_game
 silences start.wav "$t_menu" | sed 's/^/silent from, to (s): /'
 first_sound=$(silences start.wav "$t_menu" | awk '$1 == 0 { print $2; found = 1 } END { if (!found) print 0 }')
 longest=$(silences start.wav "$t_menu" | awk '$1 > 0 && $2 - $1 > m { m = $2 - $1 } END { printf "%.2f", m + 0 }')
-rig_assert_between 0 5 "$first_sound" "seconds from the start to the first sound"
-rig_assert_between 0 3 "$longest" "longest silence (s) between the first sound and the main menu"
+assert_between 0 5 "$first_sound" "seconds from the start to the first sound"
+assert_between 0 3 "$longest" "longest silence (s) between the first sound and the main menu"
