@@ -37,13 +37,18 @@ local function testing_count(room)
 end
 
 -- Walk-in sounds are files of the game's own folders: a relative path that does not climb out.
-local function play_walk_in(room)
+local function walk_in_path(room)
   local path = room.sound
-  if type(path) ~= "string" or path == "" or path:sub(1, 1) == "/" then return end
+  if type(path) ~= "string" or path == "" or path:sub(1, 1) == "/" then return nil end
   for part in string.gmatch(path, "[^/]+") do
-    if part == ".." then return end
+    if part == ".." then return nil end
   end
-  tqx.play_sound_wait(path)
+  return path
+end
+
+local function play_walk_in(room)
+  local path = walk_in_path(room)
+  if path then tqx.play_sound_wait(path) end
 end
 
 local function contains(list, value)
@@ -56,6 +61,8 @@ end
 local function underscored(game_name)
   return (string.gsub(game_name, " ", "_"))
 end
+
+local keys = tqx.keys
 
 local function with_cues(menu)
   menu.select = select
@@ -92,15 +99,189 @@ local function find_listed_file(game_name, id)
   end
 end
 
-function run_game(game_name)
-  local id = underscored(game_name)
-  find_listed_file(game_name, id)
-  require(id)
-  local entry = _G["run_game_" .. id]
-  if type(entry) ~= "function" then
-    error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
+-- About how long the synthesizer takes to say a text at its usual rate (rather more, to be
+-- safe): the next screen's first words interrupt whatever is still being said.
+local function speaking_time(text)
+  return 0.5 + #text / 12
+end
+
+-- Says a text that must be heard whole before the next screen speaks (cutting off what is
+-- being said when interrupt is true), and waits for it; Enter, Escape or Space go on at once.
+local function say_and_wait(text, interrupt)
+  if interrupt then sr:speak_any_interrupt(text) else sr:speak_any(text) end
+  local keyboard = tqx.keyboard()
+  local clock = tqx.timer(0.001)
+  local limit = speaking_time(text) * 1000
+  while clock.count < limit do
+    if keyboard:key_pressed(keys.KEY_ENTER) or keyboard:key_pressed(keys.KEY_ESCAPE) or
+      keyboard:key_pressed(keys.KEY_SPACE) then
+      return
+    end
+    tqx.rest(0.01)
   end
-  return entry()
+end
+
+local function spoken_name(game_name)
+  return (string.gsub(text_of(game_name), "_", " "))
+end
+
+-- Raised through a running game when the player ends a run of linear play or survival.
+local run_ended = {}
+
+-- Loads and runs a game with its errors caught. Returns "ok" and the game's results, "ended"
+-- when the player ended the run, or "error" after a fault, which is logged like an uncaught
+-- error.
+local function run_caught(game_name)
+  local id = underscored(game_name)
+  local results = {xpcall(function()
+    find_listed_file(game_name, id)
+    require(id)
+    local entry = _G["run_game_" .. id]
+    if type(entry) ~= "function" then
+      error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
+    end
+    return entry()
+  end, function(err) return err end)}
+  if results[1] then return "ok", unpack(results, 2, table.maxn(results)) end
+  -- The broken game's sounds stop once nothing holds them.
+  collectgarbage()
+  collectgarbage()
+  local err = results[2]
+  if err == run_ended then return "ended" end
+  -- A module that failed while loading would otherwise stay marked as being loaded.
+  if type(package.loaded[id]) == "userdata" then package.loaded[id] = nil end
+  local message = ""
+  if type(err) == "string" or type(err) == "number" then message = tostring(err) end
+  tqx.log("ERR: " .. message .. "\n")
+  return "error"
+end
+
+local function tell_failure(game_name)
+  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.", true)
+end
+
+function run_game(game_name)
+  local results = {run_caught(game_name)}
+  if results[1] == "error" then tell_failure(game_name) end
+  if results[1] ~= "ok" then return end
+  return unpack(results, 2, table.maxn(results))
+end
+
+-- The key that ends a run of linear play or survival from anywhere in it.
+local end_key = keys.KEY_END
+
+-- A run of linear play or survival: a keyboard for the shell's own waits, a clock, when the
+-- speech will be over, and the tally of results.
+local function new_run()
+  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_end = 0, played = 0, won = 0,
+    lost = 0, unfinished = 0, failed = 0}
+end
+
+local function run_now(run)
+  return run.clock.count / 1000
+end
+
+local function end_pressed(run)
+  return run.watch:key_pressed(end_key)
+end
+
+-- Speech in a run; remembers how long it will take.
+local function run_say(run, text, interrupt)
+  if text == "" then return end
+  if interrupt then
+    sr:speak_any_interrupt(text)
+    run.speech_end = run_now(run) + speaking_time(text)
+  else
+    sr:speak_any(text)
+    run.speech_end = math.max(run.speech_end, run_now(run)) + speaking_time(text)
+  end
+end
+
+-- Waits until the sound has played and the speech been said, so that the next game's first
+-- words do not cut them off. False when the player ends the run meanwhile.
+local function run_wait(run, sound)
+  while (sound and sound.playing) or run_now(run) < run.speech_end do
+    if end_pressed(run) then
+      if sound then sound:stop() end
+      return false
+    end
+    tqx.rest(0.01)
+  end
+  return not end_pressed(run)
+end
+
+-- The room's name and walk-in sound; false when the player ends the run meanwhile. A room
+-- without a sound still waits for its name to be said.
+local function walk_into(run, room)
+  run_say(run, text_of(room.name), run.after_reader)
+  run.after_reader = false
+  local path = walk_in_path(room)
+  local sound
+  if path then
+    sound = tqx.sound()
+    if sound:load(path) and sound:play() then
+      -- Playing starts a moment after the call returns.
+      tqx.rest(0.02)
+    else
+      sound = nil
+    end
+  end
+  return run_wait(run, sound)
+end
+
+-- An End among the keys of the game's keyboard (the shared kb, which the games and the message
+-- reader read). Asking it drains nothing the game would not drain itself at its next look.
+local function end_pressed_in_game()
+  if type(kb) ~= "userdata" then return false end
+  local ok, pressed = pcall(function() return kb:key_pressed(end_key) end)
+  return ok and pressed == true
+end
+
+-- One game of a run. While it runs, every rest it takes also looks for End, which unwinds the
+-- game. A game that ended in a result reader the player closed leaves its help text talking:
+-- what the run says next may cut that off, but not a game's own last words.
+-- Returns the game's first result and whether the run goes on.
+local function run_one(run, game_name)
+  local rest, reader = tqx.rest, show_message
+  tqx.rest = function(...)
+    if end_pressed_in_game() then error(run_ended, 0) end
+    return rest(...)
+  end
+  show_message = function(...)
+    reader(...)
+    run.after_reader = true
+  end
+  run.after_reader = false
+  local outcome, first = run_caught(game_name)
+  tqx.rest, show_message = rest, reader
+  -- A keyboard of the shell's own would have gathered every key of the game by now.
+  run.watch = tqx.keyboard()
+  if outcome == "error" then tell_failure(game_name) end
+  run.played = run.played + 1
+  if outcome == "ok" and first == true then
+    run.lost = run.lost + 1
+  elseif outcome == "ok" and first == false then
+    run.won = run.won + 1
+  elseif outcome == "error" then
+    run.failed = run.failed + 1
+  else
+    run.unfinished = run.unfinished + 1
+  end
+  if outcome == "ok" then return first, not end_pressed_in_game() end
+  return nil, outcome ~= "ended"
+end
+
+local function counted(n, one, many)
+  return n .. " " .. (n == 1 and one or many)
+end
+
+-- What the player hears when a run is over: why it ended, and how it went.
+local function run_summary(run, mode, why)
+  local text = mode .. " is over: " .. why .. " " .. counted(run.played, "game", "games") ..
+    " played, " .. run.won .. " won, " .. run.lost .. " lost"
+  if run.unfinished > 0 then text = text .. ", " .. run.unfinished .. " left unfinished" end
+  if run.failed > 0 then text = text .. ", " .. run.failed .. " stopped by an error" end
+  return text .. "."
 end
 
 function linear_play(survival)
@@ -113,10 +294,16 @@ function linear_play(survival)
     return
   end
   local installed = games
+  local run = new_run()
+  local mode = survival == true and "Survival mode" or "Linear play"
+  run_say(run, mode .. ". Press End at any time to end the run.", true)
+  local why = survival == true and "you survived every game." or "you played every game."
+  local going, stopped = true, false
   for _, room in ipairs(rooms()) do
-    local room_name = text_of(room.name)
-    if room_name ~= "" then sr:speak_any(room_name) end
-    play_walk_in(room)
+    if not walk_into(run, room) then
+      why, stopped = "you ended the run.", true
+      break
+    end
     hgames = {}
     for _, game in ipairs(room_games(room)) do hgames[#hgames + 1] = game.name end
     -- Each name goes to a random place among those before it: every order is equally likely.
@@ -129,10 +316,20 @@ function linear_play(survival)
       if contains(installed, game_name) then hgames[#hgames + 1] = game_name end
     end
     for _, game_name in ipairs(hgames) do
-      result = run_game(game_name)
-      if survival == true and result == true then return end
+      local goes_on
+      result, goes_on = run_one(run, game_name)
+      if survival == true and result == true then
+        why = spoken_name(game_name) .. " ended the run."
+        going = false
+      elseif not goes_on then
+        why, stopped = "you ended the run.", true
+        going = false
+      end
+      if not going then break end
     end
+    if not going then break end
   end
+  say_and_wait(run_summary(run, mode, why), stopped or run.after_reader)
 end
 
 -- One game's menu: play it or learn its sounds until the player goes back.

@@ -166,9 +166,10 @@ function show_message(lines, copy)
   help = help .. "Press enter to continue."
   local function line_text() return lines[current] or "" end
 
-  -- The first line waits behind the help text: interrupting it would cut the help off unheard.
-  say(help, true)
+  -- Nothing is interrupted: a game's last words are heard whole, then the result in the first
+  -- line, then how to read on.
   say(spoken(line_text()))
+  say(help)
   while true do
     if kb:key_pressed(keys.KEY_SPACE) then say(spoken(table.concat(lines, " ")), true) end
     if kb:key_pressed(keys.KEY_DOWN) and #lines > 0 then

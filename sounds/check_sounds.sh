@@ -14,6 +14,8 @@
 # speakers at -3 dB each and plays a stereo file at +3 dB, so a stereo file needs 6 dB less peak
 # than a mono one for the same level at the speakers, and its loudness counts 3 LU higher.
 # loop=yes asks that the file runs on into its own start without a jump and without fading out.
+# gap=SECONDS bounds the longest stretch of silence (every sample below -50 dBFS) in the file, for
+# sounds that must keep the player company.
 # The table shows both the file's own levels and the heard ones. Files without a recipe are
 # still checked for being Ogg Opus at 48 kHz and not clipping when played.
 # Exit status: 0 when every file passes, 1 when any fails, 2 on bad usage.
@@ -55,6 +57,16 @@ sox_stat() {
   local f=$1 name=$2
   shift 2
   sox -V1 "$f" -n "$@" stats 2>&1 | awk -v k="$name" 'index($0, k) == 1 { print $(split(k, w, " ") + 1); exit }'
+}
+
+# longest_silence FILE.wav SECONDS: the longest run of samples all below -50 dBFS, in seconds
+# (a silence still open at the end lasts to the end).
+longest_silence() {
+  ffmpeg -nostdin -hide_banner -nostats -i "$1" -af silencedetect=noise=-50dB:duration=0.05 \
+    -f null - 2>&1 | awk -v total="$2" '
+    /silence_start:/ { start = $NF + 0; open = 1 }
+    /silence_end:/ { split($0, a, "silence_duration: "); d = a[2] + 0; if (d > m) m = d; open = 0 }
+    END { if (open && total - start > m) m = total - start; printf "%.2f", m + 0 }'
 }
 
 failures=0
@@ -122,6 +134,12 @@ check_file() {
           notes+=("seam: last 0.5 s at $seam dB, sample step $jump")
           in_range "$seam" -10 100 || problems+=("fades out before the loop point ($seam dB)")
           in_range "$jump" 0 0.02 || problems+=("loop point jumps by $jump")
+          ;;
+        gap)
+          local longest
+          longest=$(longest_silence "$wav" "$dur")
+          notes+=("longest silence $longest s")
+          in_range "$longest" 0 "$val" || problems+=("silent for $longest s, more than $val")
           ;;
         *) problems+=("unknown bound '$key'") ;;
       esac

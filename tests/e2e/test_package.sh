@@ -289,7 +289,7 @@ quit
 assert_eq "$root/$data/extras/new_game" "$(readlink "$folder/extras/new_game")" "link to the added minigame"
 if grep -Fq "ERR: " "$folder/errors.log"; then fail "errors: $(cat "$folder/errors.log")"; fi
 
-echo "--- the player's own minigame wins; its failure is reported with the log's place"
+echo "--- the player's own minigame wins; its failure is told, and reported with the log's place"
 echo 'function run_game_dunk_the_fruit() error("the ghost ate the fruit") end' >"$folder/extras/dunk_the_fruit"
 launch
 to_main_menu
@@ -302,8 +302,16 @@ forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 wait_spoken_line Play
 forget_spoken; tap Return
-st=$(wait_exit 20) || fail "the game did not end after its minigame failed"
-assert_eq 0 "$st" "exit status after a script error"
+# The failing game is told and its menu comes back; the launcher reports the log at the end.
+wait_spoken_line "The game dunk the fruit stopped because of an error." 20
+wait_spoken_line "$game_intro" 20
+forget_spoken; tap Escape
+wait_spoken_line "$list_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$room_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$main_intro"
+quit_game
 grep -Fq "the ghost ate the fruit" "$folder/errors.log" || fail "the error is not logged: $(cat "$folder/errors.log")"
 assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
   "$(grep -F "gloam-manor: " "$PROGRAM_ERR")" "the launcher's report"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program started in an empty directory: the embedded shell runs, logs its search paths,
 # and ends with status 0 when the player leaves. A failing start (a module the shell needs is not
-# on the search path, a minigame raising an error) is one ERR entry and still status 0.
+# on the search path) is one ERR entry and still status 0; a minigame raising an error is one ERR
+# entry, told to the player, and the game goes on.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -47,7 +48,9 @@ to_main_menu
 forget_spoken; tap Down
 wait_spoken_line "Linear play all games"
 forget_spoken; tap Return
-st=$(wait_exit 30) || fail "the program did not end after the minigame's error"
-assert_eq 0 "$st" "exit status"
-assert_eq 1 "$(grep -c '^ERR: ' errors.log)" "ERR entries"
-grep -q "^ERR: .*the ring broke" errors.log || fail "the entry lacks the minigame's message"
+wait_spoken_line "The game ring toss stopped because of an error." 30
+wait_spoken_line "Linear play is over: you played every game. 1 game played, 0 won, 0 lost, 1 stopped by an error." 30
+wait_spoken_line "Select an option from the menu by pressing enter." 30
+quit_game
+assert_eq 1 "$(grep -c 'ERR: ' errors.log)" "ERR entries"
+grep -q "ERR: .*the ring broke" errors.log || fail "the entry lacks the minigame's message"

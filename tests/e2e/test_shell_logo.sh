@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The logo: Enter, Escape and Space skip it and stop its sound at once, other keys do not, and
-# without a key the main menu comes after 23 seconds. Escape in the main menu ends the game.
+# without a key the main menu comes after 23 seconds, the logo heard all that time. Escape in the
+# main menu ends the game.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -34,13 +35,32 @@ for key in Return Escape space; do
   quit_game
 done
 
-echo "--- no key: the logo times out"
+# silences FILE SECONDS: the silent stretches (below -60 dBFS for 0.3 s or more) in the first
+# SECONDS of FILE, one "START END" a line; one still open at SECONDS ends there.
+silences() {
+  ffmpeg -nostdin -hide_banner -nostats -i "$1" -t "$2" \
+    -af silencedetect=noise=-60dB:duration=0.3 -f null - 2>&1 | awk -v total="$2" '
+    /silence_start:/ { start = $NF + 0; open = 1 }
+    /silence_end:/ { split($0, a, "silence_end: "); printf "%.2f %.2f\n", start, a[2] + 0; open = 0 }
+    END { if (open) printf "%.2f %.2f\n", start, total }'
+}
+
+echo "--- no key: the logo times out, and is heard until the main menu speaks"
+record_start start.wav
+t_rec=$(now)
 start_game
 logo_running
 t0=$(house_saved_at)
 wait_spoken_line "Select an option from the menu by pressing enter." 45
 waited=$(since "$t0")
+t_menu=$(since "$t_rec")
+record_stop
 # The limit is 23 one-second ticks of a timer made just after the house is saved.
 assert_between 22.9 35 "$waited" "seconds until the main menu"
 wait_spoken_line "Single game play"
 quit_game
+silences start.wav "$t_menu" | sed 's/^/silent from, to (s): /'
+first_sound=$(silences start.wav "$t_menu" | awk '$1 == 0 { print $2; found = 1 } END { if (!found) print 0 }')
+longest=$(silences start.wav "$t_menu" | awk '$1 > 0 && $2 - $1 > m { m = $2 - $1 } END { printf "%.2f", m + 0 }')
+assert_between 0 5 "$first_sound" "seconds from the start to the first sound"
+assert_between 0 3 "$longest" "longest silence (s) between the first sound and the main menu"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# show_message as a minigame uses it: lines read one by one with wrap-around, Space for the whole
-# message, c and shift+c copying the copy list or the line, u copying the line's address, and
-# Enter or Escape closing it. What is spoken spells 3QX out; the clipboard gets the text as is.
+# show_message as a minigame uses it: the first line, then the help, lines read one by one with
+# wrap-around, Space for the whole message, c and shift+c copying the copy list or the line, u
+# copying the line's address, and Enter or Escape closing it. What is spoken spells 3QX out; the
+# clipboard gets the text as is.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 : "${TQX_HOST:?}"
@@ -47,6 +48,8 @@ start_program "$TQX_HOST" message.lua copy
 find_window >/dev/null || fail "no window"
 wait_spoken_line "$help$copy_help$enter"
 wait_spoken_line "First line by 3 Q X"
+assert_eq "$(printf '%s\n' "First line by 3 Q X" "$help$copy_help$enter")" "$(spoken)" \
+  "the first line, then the help"
 shift_c
 wait_spoken_line "First line by 3 Q X coppied to clipboard!"
 assert_eq "First line by 3QX" "$(clipboard)" "shift+c copies the line unchanged"
@@ -73,6 +76,7 @@ start_program "$TQX_HOST" message.lua
 find_window >/dev/null || fail "no window"
 wait_spoken_line "$help$enter"
 wait_spoken_line "Only line"
+assert_eq "$(printf '%s\n' "Only line" "$help$enter")" "$(spoken)" "the first line, then the help"
 step c "Nothing to copy."
 shift_c
 wait_spoken_line "Nothing to copy."

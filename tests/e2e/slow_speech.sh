@@ -1,0 +1,48 @@
+# shellcheck shell=bash
+# A speech service that takes time to speak, for whole-program tests that check that nothing
+# important is cut off (sourced after tests/e2e/lib.sh, in the test's scratch folder).
+
+# slow_speech: start a speech-dispatcher of the test's own and point the programs started after
+# it there. Its one voice takes 20 ms a character (a few times faster than people listen) and
+# writes a message to RIG_SPOKEN only once it has been wait_spoken_line whole: a message interrupted or
+# dropped is never recorded.
+slow_speech() {
+  local d=$SCRATCH/slow lang
+  mkdir -p "$d/conf/modules" "$d/log"
+  cat >"$d/say.sh" <<'SAY'
+#!/bin/bash
+sleep "$(awk -v n="${#1}" 'BEGIN { printf "%.3f", 0.1 + n * 0.02 }')"
+printf '%s\n' "$1" >>"$RIG_SPOKEN"
+SAY
+  chmod +x "$d/say.sh"
+  cat >"$d/conf/speechd.conf" <<CONF
+LogLevel 2
+LogDir "$d/log"
+Timeout 0
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "slow" "sd_generic" "slow.conf"
+DefaultModule slow
+DefaultLanguage "en"
+CONF
+  {
+    # sd_generic escapes $DATA for single quotes only.
+    printf '%s\n' "GenericExecuteSynth \"$d/say.sh \\'\$DATA\\'\""
+    printf 'GenericDelimiters "\001"\n'
+    printf '%s\n' 'GenericMaxChunkLength 100000' 'GenericLanguage "en" "en" "utf-8"' \
+      'AddVoice "en" "MALE1" "default"'
+    for lang in c posix en-us en-gb; do
+      printf 'GenericLanguage "%s" "%s" "utf-8"\n' "$lang" "$lang"
+    done
+  } >"$d/conf/modules/slow.conf"
+  HOME=$d speech-dispatcher -s -C "$d/conf" -c unix_socket -S "$d/speechd.sock" -t 0 \
+    -P "$d/speechd.pid" -L "$d/log" </dev/null >"$d/speechd.out" 2>&1 &
+  local pid=$! i
+  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+  for ((i = 0; i < 200; i++)); do
+    socket_listening "$d/speechd.sock" && break
+    sleep 0.05
+  done
+  socket_listening "$d/speechd.sock" || fail "the slow speech service did not start"
+  export SPEECHD_ADDRESS=unix_socket:$d/speechd.sock
+}
