@@ -9,6 +9,7 @@
 
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/sound3d/avformat.h"
 
 int sound::sounds = 0;
 ALLEGRO_VOICE* sound::voice = nullptr;
@@ -36,6 +37,33 @@ void install_audio() {
 }
 
 } // namespace
+
+// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
+// they play, and a damaged file ends in a clean failure instead of inside a codec add-on.
+// The samples are kept as 16-bit, the depth of the output voice, at half the memory of floats.
+ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
+    if (file.empty()) return nullptr;
+    double* data = nullptr;
+    int frames = 0;
+    int channels = 0;
+    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false) != 0) return nullptr;
+    std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
+    if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    auto* pcm = static_cast<int16_t*>(al_malloc(count * sizeof(int16_t)));
+    if (!pcm) return nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const double v = data[i] * 32767.0;
+        // NaN (from a broken float file) becomes silence.
+        pcm[i] = v >= 32767.0 ? 32767 : v <= -32768.0 ? -32768 : v == v ? static_cast<int16_t>(std::lround(v)) : 0;
+    }
+    ALLEGRO_SAMPLE* sample =
+        al_create_sample(pcm, static_cast<unsigned>(frames), static_cast<unsigned>(sample_rate),
+                         ALLEGRO_AUDIO_DEPTH_INT16,
+                         channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
+    if (!sample) al_free(pcm);
+    return sample;
+}
 
 void sound::instance_deleter::operator()(ALLEGRO_SAMPLE_INSTANCE* p) const {
     al_destroy_sample_instance(p);
@@ -177,7 +205,7 @@ bool sound::load(const std::string& file, const std::string& mixer) {
     if (cached != samples.end()) {
         sample = cached->second;
     } else {
-        sample = file.empty() ? nullptr : al_load_sample(file.c_str());
+        sample = load_sample_file(file);
         if (!sample) {
             log("Could not load file " + file + "!\n");
             return false;

@@ -8,6 +8,10 @@
 
 #include <allegro5/allegro_audio.h>
 
+// Decodes a whole audio file into a new sample (44100 Hz, 16-bit, mono or stereo) for the caller
+// to destroy; null when the file cannot be decoded or holds no sound. Needs no audio device.
+ALLEGRO_SAMPLE* load_sample_file(const std::string& file);
+
 class sound {
   public:
     sound();

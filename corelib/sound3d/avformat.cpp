@@ -193,19 +193,26 @@ struct decoding {
 } // namespace
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels) {
+    return decode_audio_file(path, data, size, channels, true);
+}
+
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report) {
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
+    auto say = [report](const char* format, auto... args) {
+        if (report) std::fprintf(stderr, format, args...);
+    };
 
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened || avformat_open_input(&opened, path, nullptr, nullptr) != 0) {
         // avformat_open_input frees the context it was given when it fails.
-        std::fprintf(stderr, "Could not open file '%s'\n", path);
+        say("Could not open file '%s'\n", path);
         return -1;
     }
     std::unique_ptr<AVFormatContext, input_closer> input(opened);
 
     if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-        std::fprintf(stderr, "Could not retrieve stream info from file '%s'\n", path);
+        say("Could not retrieve stream info from file '%s'\n", path);
         return -1;
     }
 
@@ -218,7 +225,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         }
     }
     if (stream_index < 0) {
-        std::fprintf(stderr, "Could not retrieve audio stream from file '%s'\n", path);
+        say("Could not retrieve audio stream from file '%s'\n", path);
         return -1;
     }
     AVStream* stream = input->streams[stream_index];
@@ -233,7 +240,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         opened_decoder = avcodec_open2(decoder.get(), codec, nullptr) >= 0;
     }
     if (!opened_decoder) {
-        std::fprintf(stderr, "Failed to open decoder for stream #%u in file '%s'\n",
+        say("Failed to open decoder for stream #%u in file '%s'\n",
                      static_cast<unsigned>(stream_index), path);
         return -1;
     }
@@ -255,14 +262,14 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
     std::unique_ptr<SwrContext, resampler_freer> swr(swr_alloc());
     if (swr) *channels = out_layout.value.nb_channels;
     if (!swr || !configure(swr.get(), in, out_layout.value)) {
-        std::fprintf(stderr, "Resampler has not been properly initialized\n");
+        say("Resampler has not been properly initialized\n");
         return -1;
     }
 
     std::unique_ptr<AVPacket, packet_freer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, frame_freer> frame(av_frame_alloc());
     if (!packet || !frame) {
-        std::fprintf(stderr, "Error allocating the frame\n");
+        say("Error allocating the frame\n");
         return -1;
     }
 
@@ -283,7 +290,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         s = dec.receive_frames();
     if (s != step::no_memory) s = drain(swr.get(), block);
     if (s == step::no_memory) {
-        std::fprintf(stderr, "Not enough memory to decode file '%s'\n", path);
+        say("Not enough memory to decode file '%s'\n", path);
         return -1;
     }
 

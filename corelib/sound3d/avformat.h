@@ -10,3 +10,5 @@ constexpr int sample_rate = 44100;
 // channels, more channels are mixed down to stereo. On failure (-1) one message has been
 // written to standard error and *data and *size are untouched.
 int decode_audio_file(const char* path, double** data, int* size, int* channels);
+// The same; with report false nothing is written, for callers that report failures their own way.
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report);
