@@ -51,6 +51,17 @@ void usable_layout(const AVChannelLayout& declared, channel_layout& out) {
         av_channel_layout_default(&out.value, declared.nb_channels);
 }
 
+// What audio files really use. A header claiming more (or less) is damaged or hostile: at such
+// ratios the resampler's filters alone take gigabytes and seconds to build.
+constexpr int lowest_rate = 4000;
+constexpr int highest_rate = 768000;
+constexpr int most_channels = 32;
+
+bool believable(int rate, int channels) {
+    return rate >= lowest_rate && rate <= highest_rate && channels >= 1 &&
+           channels <= most_channels;
+}
+
 // What the resampler is currently set up to read.
 struct input_format {
     AVSampleFormat format = AV_SAMPLE_FMT_NONE;
@@ -164,6 +175,7 @@ struct decoding {
         if (f->format == in->format && f->sample_rate == in->rate &&
             av_channel_layout_compare(&layout.value, &in->layout.value) == 0)
             return step::more;
+        if (!believable(f->sample_rate, layout.value.nb_channels)) return step::stop;
         if (drain(swr, *block) == step::no_memory) return step::no_memory;
         in->format = static_cast<AVSampleFormat>(f->format);
         in->rate = f->sample_rate;
@@ -230,6 +242,11 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
     }
     AVStream* stream = input->streams[stream_index];
 
+    if (!believable(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels)) {
+        say("Could not retrieve stream info from file '%s'\n", path);
+        return -1;
+    }
+
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     std::unique_ptr<AVCodecContext, decoder_freer> decoder(avcodec_alloc_context3(codec));
     bool opened_decoder = false;
@@ -251,6 +268,11 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
                     : static_cast<AVSampleFormat>(stream->codecpar->format);
     in.rate = decoder->sample_rate;
     usable_layout(decoder->ch_layout, in.layout);
+    if (!believable(in.rate, in.layout.value.nb_channels)) {
+        say("Failed to open decoder for stream #%u in file '%s'\n",
+            static_cast<unsigned>(stream_index), path);
+        return -1;
+    }
     // Mono and stereo pass through; more channels are mixed down, since OpenAL would otherwise
     // play the first two interleaved channels' worth of a wider frame as if it were stereo.
     channel_layout out_layout;
