@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
@@ -18,6 +19,19 @@ std::map<std::string, ALLEGRO_SAMPLE*> sound::samples;
 unsigned sound::graph_epoch = 0;
 
 namespace {
+
+// Every live object, so the idle check can ask whether any of them is playing.
+std::set<const sound*> live_sounds;
+// The parked voice's format, to build it again the same.
+bool parked = false;
+ALLEGRO_AUDIO_DEPTH parked_depth = ALLEGRO_AUDIO_DEPTH_INT16;
+// Silence long enough to park the voice; checks no more often than check_every.
+constexpr double idle_after = 3.0;
+constexpr double check_every = 0.25;
+// How long a new voice's stream needs before the first samples reach the server whole.
+constexpr double wake_settle = 0.015;
+double last_heard = 0;
+double last_check = 0;
 
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
@@ -75,6 +89,7 @@ sound::sound()
     audio_usable();
     install_audio();
     ++sounds;
+    live_sounds.insert(this);
     if (!audio_usable()) return;
 
     if (mixers.find(default_mixer) == mixers.end()) {
@@ -88,7 +103,7 @@ sound::sound()
         if (voice && !al_attach_mixer_to_voice(m, voice))
             log("Could not attach default mixer to default voice!\n");
     }
-    if (voice) return;
+    if (voice || parked) return;
     voice = al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
     if (!voice) {
         log("Default voice could not be created!\n");
@@ -100,6 +115,7 @@ sound::sound()
 
 sound::~sound() {
     --sounds;
+    live_sounds.erase(this);
     if (ALLEGRO_SAMPLE_INSTANCE* i = instance()) al_stop_sample_instance(i);
     if (instance())
         si.reset();
@@ -117,6 +133,7 @@ bool sound::audio_usable() {
 void sound::forget_lost_graph() {
     if (!voice && mixers.empty() && samples.empty()) return;
     voice = nullptr;
+    parked = false;
     mixers.clear();
     samples.clear();
     ++graph_epoch;
@@ -135,6 +152,53 @@ void sound::destroy_graph() {
     mixers.clear();
     if (voice) al_destroy_voice(voice);
     voice = nullptr;
+    parked = false;
+}
+
+bool sound::output_parked() {
+    return parked;
+}
+
+void sound::tend_output() {
+    if (!voice || parked || !al_is_system_installed()) return;
+    const double now = al_get_time();
+    if (now - last_check < check_every) return;
+    last_check = now;
+    if (!audio_usable()) return;
+    for (const sound* s : live_sounds) {
+        ALLEGRO_SAMPLE_INSTANCE* i = s->instance();
+        if (i && al_get_sample_instance_playing(i)) {
+            last_heard = now;
+            return;
+        }
+    }
+    if (now - last_heard < idle_after) return;
+    auto d = mixers.find(default_mixer);
+    if (d == mixers.end()) return; // a voice fed straight by a named mixer stays as it is
+    parked_depth = al_get_voice_depth(voice);
+    al_detach_mixer(d->second);
+    al_destroy_voice(voice);
+    voice = nullptr;
+    parked = true;
+}
+
+// Sets the parked voice up again, the default mixer feeding it as before.
+bool sound::wake_output() {
+    if (al_is_system_installed()) last_heard = last_check = al_get_time();
+    if (!parked) return true;
+    auto d = mixers.find(default_mixer);
+    if (d == mixers.end()) return false;
+    ALLEGRO_VOICE* v = al_create_voice(graph_frequency, parked_depth, ALLEGRO_CHANNEL_CONF_2);
+    if (!v) return false;
+    if (!al_attach_mixer_to_voice(d->second, v)) {
+        al_destroy_voice(v);
+        return false;
+    }
+    voice = v;
+    parked = false;
+    // A sound started on the new stream at once loses up to 13 ms of its opening.
+    al_rest(wake_settle);
+    return true;
 }
 
 ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
@@ -185,7 +249,7 @@ bool sound::load(const std::string& file, const std::string& mixer) {
     else if (!(m = make_mixer(name)))
         return false;
 
-    if (!voice) {
+    if (!voice && !parked) {
         voice =
             al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
         if (!voice) {
@@ -308,6 +372,7 @@ void sound::set_loop_noreturn(bool loop) {
 bool sound::play() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
+    wake_output();
     if (paused) {
         // The library rewinds an instance it stops, so a resume puts the position back first.
         al_set_sample_instance_position(i, paused_position);

@@ -43,6 +43,13 @@ class sound {
 
     void preload(const std::vector<std::string>& sounds);
 
+    // Called by the program's waits (rests, menus): once nothing has played for a few seconds
+    // the output voice is taken down, since an open voice keeps a mixer thread and the sound
+    // server's stream busy even in silence. The next play() sets it up again.
+    static void tend_output();
+    // Whether the voice is taken down for want of sound (voice is null then).
+    static bool output_parked();
+
     // The shared audio graph: built by the first object, torn down with the last.
     static int sounds;
     static ALLEGRO_VOICE* voice;
@@ -66,6 +73,7 @@ class sound {
     static bool audio_usable();
     static void forget_lost_graph();
     static void destroy_graph();
+    static bool wake_output();
 
     bool looping;
     double panval;
