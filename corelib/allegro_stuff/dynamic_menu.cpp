@@ -55,9 +55,12 @@ run_queue keyboard_queue() {
     return queue;
 }
 
-// Wakes now and then while no key comes, so a silent output can be taken down (sound.h).
+// Waiting for a key is the menu's idle time: sound work put off until then is done first (the
+// rest of a long file whose play waits), and the loop wakes now and then so a silent output can
+// be taken down (sound.h).
 int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     ALLEGRO_EVENT event;
+    sound::tend_output();
     for (;;) {
         if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
             sound::tend_output();

@@ -33,6 +33,13 @@ constexpr double wake_settle = 0.015;
 double last_heard = 0;
 double last_check = 0;
 
+// A long file is decoded in two steps: its first second at load, enough to know it decodes and
+// to give its instances their format, and the whole of it at the next idle moment (a menu waiting
+// for a key, a rest) or as soon as someone asks whether it plays. A play in between starts once
+// the whole file is there. So a long music costs the start almost nothing.
+constexpr int first_part_frames = 44100;
+std::set<std::string> partial_files;
+
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
 
@@ -56,11 +63,17 @@ void install_audio() {
 // they play, and a damaged file ends in a clean failure instead of inside a codec add-on.
 // The samples are kept as 16-bit, the depth of the output voice, at half the memory of floats.
 ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
+    return load_sample_start(file, 0, nullptr);
+}
+
+ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut) {
+    if (cut) *cut = false;
     if (file.empty()) return nullptr;
     double* data = nullptr;
     int frames = 0;
     int channels = 0;
-    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false) != 0) return nullptr;
+    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames, cut) != 0)
+        return nullptr;
     std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
     if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;
     const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
@@ -134,6 +147,7 @@ void sound::forget_lost_graph() {
     if (!voice && mixers.empty() && samples.empty()) return;
     voice = nullptr;
     parked = false;
+    partial_files.clear();
     mixers.clear();
     samples.clear();
     ++graph_epoch;
@@ -144,6 +158,7 @@ void sound::destroy_graph() {
     for (auto& entry : samples)
         al_destroy_sample(entry.second);
     samples.clear();
+    partial_files.clear();
     // Named mixers feed "default", so they go first.
     for (auto& entry : mixers)
         if (entry.first != default_mixer) al_destroy_mixer(entry.second);
@@ -160,6 +175,13 @@ bool sound::output_parked() {
 }
 
 void sound::tend_output() {
+    if (!partial_files.empty()) {
+        std::set<std::string> wanted;
+        for (const sound* s : live_sounds)
+            if (s->start_pending) wanted.insert(s->file_name);
+        for (const std::string& file : wanted)
+            finish_partial(file);
+    }
     if (!voice || parked || !al_is_system_installed()) return;
     const double now = al_get_time();
     if (now - last_check < check_every) return;
@@ -234,6 +256,10 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
 }
 
 bool sound::load(const std::string& file, const std::string& mixer) {
+    return load_file(file, mixer, true);
+}
+
+bool sound::load_file(const std::string& file, const std::string& mixer, bool defer) {
     const std::string name = mixer.empty() ? default_mixer : mixer;
     if (!audio_usable()) {
         log("Could not create mixer " + name + "!\n");
@@ -266,20 +292,27 @@ bool sound::load(const std::string& file, const std::string& mixer) {
 
     ALLEGRO_SAMPLE* sample = nullptr;
     auto cached = samples.find(file);
-    if (cached != samples.end()) {
+    if (cached != samples.end() && !(!defer && partial_files.count(file))) {
         sample = cached->second;
+    } else if (cached != samples.end()) {
+        finish_partial(file);
+        sample = samples[file];
     } else {
-        sample = load_sample_file(file);
+        bool cut = false;
+        sample = load_sample_start(file, defer ? first_part_frames : 0, &cut);
         if (!sample) {
             log("Could not load file " + file + "!\n");
             return false;
         }
         samples[file] = sample;
+        if (cut) partial_files.insert(file);
     }
 
     si.reset(al_create_sample_instance(sample));
     si_epoch = graph_epoch;
     paused_position = 0;
+    start_pending = false;
+    file_name = file;
     if (!si) {
         log("could not create sample instance!\n");
         return false;
@@ -373,6 +406,13 @@ bool sound::play() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
     wake_output();
+    if (partial_files.count(file_name)) {
+        // Started as soon as the whole file is decoded, from its start.
+        start_pending = true;
+        paused = false;
+        paused_position = 0;
+        return true;
+    }
     if (paused) {
         // The library rewinds an instance it stops, so a resume puts the position back first.
         al_set_sample_instance_position(i, paused_position);
@@ -389,6 +429,12 @@ bool sound::pause() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
     if (paused) return true;
+    if (start_pending) {
+        start_pending = false;
+        paused_position = 0;
+        paused = true;
+        return true;
+    }
     const unsigned position = al_get_sample_instance_position(i);
     const bool stopped = al_set_sample_instance_playing(i, false);
     if (stopped) paused_position = position;
@@ -400,12 +446,57 @@ bool sound::stop() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
     paused_position = 0;
+    start_pending = false;
     return al_stop_sample_instance(i);
 }
 
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
-    return i && al_get_sample_instance_playing(i);
+    if (!i) return false;
+    if (start_pending) {
+        // Whoever waits on it needs it now.
+        finish_partial(file_name);
+        i = instance();
+        if (!i) return false;
+    }
+    return start_pending || al_get_sample_instance_playing(i);
+}
+
+// Decodes a partly loaded file whole and moves its instances onto the full sample, each keeping
+// its settings; those whose play is waiting start now. If the second decoding fails, the first
+// part is all there is.
+void sound::finish_partial(const std::string& file) {
+    if (!partial_files.count(file)) return;
+    partial_files.erase(file);
+    auto cached = samples.find(file);
+    if (cached == samples.end() || !audio_usable()) return;
+    ALLEGRO_SAMPLE* part = cached->second;
+    ALLEGRO_SAMPLE* whole = load_sample_file(file);
+    for (const sound* c : live_sounds) {
+        sound* s = const_cast<sound*>(c);
+        ALLEGRO_SAMPLE_INSTANCE* i = s->instance();
+        if (!i || s->file_name != file) continue;
+        if (whole) {
+            const float gain = al_get_sample_instance_gain(i);
+            const float pan = al_get_sample_instance_pan(i);
+            const float speed = al_get_sample_instance_speed(i);
+            const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
+            al_set_sample(i, whole);
+            al_set_sample_instance_gain(i, gain);
+            al_set_sample_instance_pan(i, pan);
+            al_set_sample_instance_speed(i, speed);
+            al_set_sample_instance_playmode(i, mode);
+        }
+        if (s->start_pending) {
+            s->start_pending = false;
+            al_play_sample_instance(i);
+            s->set_gain(s->gainval);
+        }
+    }
+    if (whole) {
+        cached->second = whole;
+        al_destroy_sample(part);
+    }
 }
 
 bool sound::get_paused() const {
@@ -417,8 +508,9 @@ bool sound::get_active() const {
 }
 
 void sound::preload(const std::vector<std::string>& sounds) {
+    // Preloading is paying the decoding ahead of time: whole files, none left for later.
     for (const std::string& name : sounds)
-        load(name, default_mixer);
+        load_file(name, default_mixer, false);
 }
 
 double sound::dB2lin(double dB) {

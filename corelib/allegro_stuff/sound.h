@@ -11,6 +11,9 @@
 // Decodes a whole audio file into a new sample (44100 Hz, 16-bit, mono or stereo) for the caller
 // to destroy; null when the file cannot be decoded or holds no sound. Needs no audio device.
 ALLEGRO_SAMPLE* load_sample_file(const std::string& file);
+// The same for at most about max_frames frames (all of them if 0); *cut tells whether the file
+// went on beyond them.
+ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut);
 
 class sound {
   public:
@@ -74,6 +77,8 @@ class sound {
     static void forget_lost_graph();
     static void destroy_graph();
     static bool wake_output();
+    static void finish_partial(const std::string& file);
+    bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;
     double panval;
@@ -89,4 +94,7 @@ class sound {
     static unsigned graph_epoch;
     // Where pause() stopped: the library rewinds a stopped instance, a resume must not.
     unsigned paused_position = 0;
+    // The cache key of the file si plays, and whether a play waits for the rest of it.
+    std::string file_name;
+    bool start_pending = false;
 };

@@ -209,6 +209,12 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
 }
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report) {
+    return decode_audio_file(path, data, size, channels, report, 0, nullptr);
+}
+
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
+                      int max_frames, bool* cut) {
+    if (cut) *cut = false;
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
     auto say = [report](const char* format, auto... args) {
@@ -301,6 +307,12 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
     // A read error ends the stream like its end does; a decoding error keeps what came before.
     step s = step::more;
     while (s == step::more && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (max_frames > 0 && block.size() >= max_frames) {
+            // Enough for the caller; the rest of the file is left unread.
+            if (cut) *cut = true;
+            av_packet_unref(packet.get());
+            break;
+        }
         if (packet->stream_index == stream_index) {
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             s = sent < 0 ? step::stop : dec.receive_frames();

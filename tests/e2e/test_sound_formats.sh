@@ -7,7 +7,7 @@ source "$SRC_DIR/tests/rig/lib.sh"
 rig_scratch
 export DISPLAY=
 
-# name, then how it is made from the 48 kHz or 44.1 kHz source tone.
+# Each made from the 48 kHz or 44.1 kHz source tone.
 formats=(u8.wav s16.wav s24.wav s32.wav f32.wav vorbis.ogg opus.opus flac.flac mp3.mp3)
 sox -n -r 48000 -c 1 -b 16 tone48.wav synth 0.8 sine 440 gain -6
 sox -n -r 44100 -c 2 -b 16 tone44.wav synth 0.8 sine 440 gain -9
@@ -20,10 +20,15 @@ ffmpeg -loglevel error -y -i tone44.wav -c:a libvorbis vorbis.ogg
 ffmpeg -loglevel error -y -i tone48.wav -c:a libopus opus.opus
 sox tone48.wav -b 24 flac.flac
 ffmpeg -loglevel error -y -i tone44.wav -c:a libmp3lame -b:a 128k mp3.mp3
+# A long file, whose end is decoded only when it is needed: panned hard left and pitched up by
+# half before its play, as a script would, and heard whole with both settings.
+sox -n -r 48000 -c 1 -b 16 long.wav synth 4.5 sine 440 gain -6
+ffmpeg -loglevel error -y -i long.wav -c:a libopus long.opus
 
 {
   echo 'local names = {'
   printf '  "%s",\n' "${formats[@]}"
+  echo '  "long.opus",'
   echo '}'
   cat <<'LUA'
 -- Each file: loaded, then played once between "at_" and "done_" markers the test records around.
@@ -38,10 +43,14 @@ end
 for _, name in ipairs(names) do
   local s = tqx.sound()
   if not s:load(name) then error("tqx.sound():load(" .. name .. ") failed") end
+  if name == "long.opus" then
+    s.pan = -100
+    s.pitch = 150
+  end
   io.open("at_" .. name, "w"):close()
   wait_for("go_" .. name)
   assert(s:play(), "play " .. name)
-  for _ = 1, 300 do
+  for _ = 1, 600 do
     if not s.playing then break end
     tqx.rest(0.01)
   end
@@ -73,5 +82,15 @@ for name in "${formats[@]}"; do
   rig_assert_between 0.77 0.84 "$(rig_duration "$name.heard.wav")" "$name heard for (s)"
   rig_assert_between 435 445 "$(rig_freq "$name.heard.wav")" "$name heard at (Hz)"
 done
+wait_file at_long.opus
+rig_record_start long.rec.wav
+touch go_long.opus
+wait_file done_long.opus
+rig_record_stop
+rig_trim_silence long.rec.wav long.heard.wav
+rig_assert_between 2.95 3.05 "$(rig_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
+rig_assert_between 655 665 "$(rig_freq long.heard.wav)" "long file at pitch 150 heard at (Hz)"
+rig_assert_between 20 200 "$(awk -v l="$(rig_level long.heard.wav 1)" -v r="$(rig_level long.heard.wav 2)" \
+  'BEGIN { print l - r }')" "long file at pan -100: left minus right (dB)"
 status=$(rig_wait_exit 20)
 [[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "script exited with $status"; }
