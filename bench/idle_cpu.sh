@@ -11,8 +11,7 @@ SRC_DIR=$PWD
 out=$(cd "${1:-out}" && pwd)
 secs=${2:-30}
 export SRC_DIR GAME_DIR=$out/game GLOAM_MANOR=$out/game/gloam-manor
-source tests/rig/lib.sh
-source tests/e2e/shell_lib.sh
+source tests/e2e/lib.sh
 bare=$(mktemp -d)/bare_allegro
 gcc -O2 -o "$bare" "$SRC_DIR/bench/bare_allegro.c" \
   $(pkg-config --cflags --libs allegro-5 allegro_audio-5)
@@ -29,12 +28,12 @@ cpu() {
 in_menu() { # in_menu LABEL [SOUND...]: the game in its main menu with the named sounds only
   local label=$1
   shift
-  shell_scratch "$@"
+  game_folder "$@"
   house_offline
-  game_start
+  start_game
   to_main_menu >/dev/null
   sleep 5
-  echo "gloam-manor in the main menu, $label: $(cpu "$(rig_program_pid)" "$secs") % of a core over $secs s"
+  echo "gloam-manor in the main menu, $label: $(cpu "$(program_pid)" "$secs") % of a core over $secs s"
   quit_game >/dev/null
 }
 in_menu "music playing" 3qx_logo.opus menu_music.opus menu_move.opus menu_select.opus

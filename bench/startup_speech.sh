@@ -11,10 +11,9 @@ SRC_DIR=$PWD
 out=$(cd "${1:-out}" && pwd)
 runs=${2:-10}
 export SRC_DIR GAME_DIR=$out/game GLOAM_MANOR=$out/game/gloam-manor
-source tests/rig/lib.sh
-source tests/e2e/shell_lib.sh
+source tests/e2e/lib.sh
 
-shell_scratch
+game_folder
 house_offline
 bare=$SCRATCH/bare_allegro
 gcc -O2 -o "$bare" "$SRC_DIR/bench/bare_allegro.c" \
@@ -40,14 +39,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 game_ms=() bare_ms=()
 for ((run = 1; run <= runs; run++)); do
-  rig_spoken_clear
+  forget_spoken
   rm -f "$SCRATCH/stop_pressing"
   t0=$(ns)
-  rig_start "$GLOAM_MANOR"
+  start_program "$GLOAM_MANOR"
   press_space &
   presser=$!
   until grep -Fxq "Single game play" "$RIG_SPOKEN"; do
-    (($(ns) - t0 < 20000000000)) || rig_fail "no first item within 20 s"
+    (($(ns) - t0 < 20000000000)) || fail "no first item within 20 s"
     sleep 0.002
   done
   t1=$(ns)
@@ -55,7 +54,7 @@ for ((run = 1; run <= runs; run++)); do
   wait "$presser"
   w=$(xdotool search --onlyvisible --name '^Gloam Manor$' | head -1)
   xdotool windowfocus "$w"; xdotool keydown --window "$w" Escape; sleep 0.1; xdotool keyup --window "$w" Escape
-  rig_wait_exit 20 >/dev/null
+  wait_exit 20 >/dev/null
   game_ms+=($(((t1 - t0) / 1000000)))
 
   t0=$(ns)

@@ -2,8 +2,8 @@
 # Silence costs nothing: a few seconds after the last sound the program's output stream is gone
 # from the sound server, and the next sound comes back whole, its first 50 ms included.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 export DISPLAY=
 
 # 50 ms at 1 kHz, then 450 ms at 440 Hz: the opening is what a slow start would lose.
@@ -33,34 +33,34 @@ LUA
 
 our_streams() { pactl list sink-inputs short 2>/dev/null | wc -l; }
 
-rig_start "$TQX_HOST" silence.lua
-rig_record_start before.wav
+start_program "$TQX_HOST" silence.lua
+record_start before.wav
 touch go_0
 for ((i = 0; i < 500; i++)); do [[ -e played_1 ]] && break; sleep 0.01; done
-[[ -e played_1 ]] || { cat "$RIG_ERR" >&2; rig_fail "the first sound never ended"; }
+[[ -e played_1 ]] || { cat "$PROGRAM_ERR" >&2; fail "the first sound never ended"; }
 sleep 0.2
-rig_record_stop
+record_stop
 # The script waits in tqx.rest: after a few seconds of silence its stream is closed.
 for ((i = 0; i < 100; i++)); do [[ $(our_streams) == 0 ]] && break; sleep 0.1; done
-rig_assert_eq 0 "$(our_streams)" "output streams after 10 s of silence"
+assert_eq 0 "$(our_streams)" "output streams after 10 s of silence"
 sleep 2
-rig_record_start after.wav
+record_start after.wav
 touch go_1
 for ((i = 0; i < 500; i++)); do [[ -e played_2 ]] && break; sleep 0.01; done
 sleep 0.2
-rig_record_stop
+record_stop
 touch go_2
-status=$(rig_wait_exit 20)
-[[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "script exited with $status"; }
+status=$(wait_exit 20)
+[[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
 
-rig_trim_silence before.wav first.wav
-rig_trim_silence after.wav heard.wav
-rig_assert_between 0.495 0.51 "$(rig_duration first.wav)" "sound while the output runs heard for (s)"
-rig_assert_between 0.495 0.51 "$(rig_duration heard.wav)" "sound after the silence heard for (s)"
+trim_silence before.wav first.wav
+trim_silence after.wav heard.wav
+assert_between 0.495 0.51 "$(sound_duration first.wav)" "sound while the output runs heard for (s)"
+assert_between 0.495 0.51 "$(sound_duration heard.wav)" "sound after the silence heard for (s)"
 sox heard.wav opening.wav trim 0 0.045
-rig_assert_between -20 0 "$(rig_level opening.wav)" "its first 45 ms (dBFS)"
+assert_between -20 0 "$(sound_level opening.wav)" "its first 45 ms (dBFS)"
 sox heard.wav tail.wav trim 0.1
-rig_assert_between 435 445 "$(rig_freq tail.wav)" "the rest of it (Hz)"
+assert_between 435 445 "$(sound_freq tail.wav)" "the rest of it (Hz)"
 # The 1 kHz opening is there: the first 50 ms have a 1 kHz content, not the 440 Hz body.
 sox heard.wav head_heard.wav trim 0 0.05 pad 0 0.1 repeat 20
-rig_assert_between 990 1010 "$(rig_freq head_heard.wav)" "the opening 50 ms (Hz)"
+assert_between 990 1010 "$(sound_freq head_heard.wav)" "the opening 50 ms (Hz)"

@@ -3,8 +3,8 @@
 # bits, float WAV, Vorbis, Opus, FLAC and MP3, at 44.1 and 48 kHz, each recorded from the sink
 # and heard whole, at its own length and pitch.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 export DISPLAY=
 
 # Each made from the 48 kHz or 44.1 kHz source tone.
@@ -60,37 +60,37 @@ end
 LUA
 } >formats.lua
 
-rig_start "$TQX_HOST" formats.lua
+start_program "$TQX_HOST" formats.lua
 wait_file() {
   local i
   for ((i = 0; i < 1000; i++)); do
     [[ -e $1 ]] && return 0
-    rig_alive || break
+    host_alive || break
     sleep 0.01
   done
-  cat "$RIG_ERR" >&2
-  rig_fail "never saw $1"
+  cat "$PROGRAM_ERR" >&2
+  fail "never saw $1"
 }
-rig_alive() { kill -0 "$RIG_PID" 2>/dev/null; }
+host_alive() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
 for name in "${formats[@]}"; do
   wait_file "at_$name"
-  rig_record_start "$name.rec.wav"
+  record_start "$name.rec.wav"
   touch "go_$name"
   wait_file "done_$name"
-  rig_record_stop
-  rig_trim_silence "$name.rec.wav" "$name.heard.wav"
-  rig_assert_between 0.77 0.84 "$(rig_duration "$name.heard.wav")" "$name heard for (s)"
-  rig_assert_between 435 445 "$(rig_freq "$name.heard.wav")" "$name heard at (Hz)"
+  record_stop
+  trim_silence "$name.rec.wav" "$name.heard.wav"
+  assert_between 0.77 0.84 "$(sound_duration "$name.heard.wav")" "$name heard for (s)"
+  assert_between 435 445 "$(sound_freq "$name.heard.wav")" "$name heard at (Hz)"
 done
 wait_file at_long.opus
-rig_record_start long.rec.wav
+record_start long.rec.wav
 touch go_long.opus
 wait_file done_long.opus
-rig_record_stop
-rig_trim_silence long.rec.wav long.heard.wav
-rig_assert_between 2.95 3.05 "$(rig_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
-rig_assert_between 655 665 "$(rig_freq long.heard.wav)" "long file at pitch 150 heard at (Hz)"
-rig_assert_between 20 200 "$(awk -v l="$(rig_level long.heard.wav 1)" -v r="$(rig_level long.heard.wav 2)" \
+record_stop
+trim_silence long.rec.wav long.heard.wav
+assert_between 2.95 3.05 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
+assert_between 655 665 "$(sound_freq long.heard.wav)" "long file at pitch 150 heard at (Hz)"
+assert_between 20 200 "$(awk -v l="$(sound_level long.heard.wav 1)" -v r="$(sound_level long.heard.wav 2)" \
   'BEGIN { print l - r }')" "long file at pan -100: left minus right (dB)"
-status=$(rig_wait_exit 20)
-[[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "script exited with $status"; }
+status=$(wait_exit 20)
+[[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
