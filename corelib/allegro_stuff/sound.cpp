@@ -68,7 +68,8 @@ ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
 
 ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut) {
     if (cut) *cut = false;
-    if (file.empty()) return nullptr;
+    // Samples belong to the audio add-on, which must be up to make one.
+    if (file.empty() || !audio_ready()) return nullptr;
     double* data = nullptr;
     int frames = 0;
     int channels = 0;

@@ -9,7 +9,8 @@
 #include <allegro5/allegro_audio.h>
 
 // Decodes a whole audio file into a new sample (44100 Hz, 16-bit, mono or stereo) for the caller
-// to destroy; null when the file cannot be decoded or holds no sound. Needs no audio device.
+// to destroy; null when the file cannot be decoded or holds no sound, or when Allegro's system
+// and audio add-on are not installed (al_install_system, al_install_audio), which samples need.
 ALLEGRO_SAMPLE* load_sample_file(const std::string& file);
 // The same for at most about max_frames frames (all of them if 0); *cut tells whether the file
 // went on beyond them.
