@@ -29,7 +29,7 @@ ALLEGRO_AUDIO_DEPTH parked_depth = ALLEGRO_AUDIO_DEPTH_INT16;
 constexpr double idle_after = 3.0;
 constexpr double check_every = 0.25;
 // How long a new voice's stream needs before the first samples reach the server whole.
-constexpr double wake_settle = 0.015;
+constexpr double wake_settle = 0.03;
 double last_heard = 0;
 double last_check = 0;
 
@@ -219,7 +219,8 @@ bool sound::wake_output() {
     }
     voice = v;
     parked = false;
-    // A sound started on the new stream at once loses up to 13 ms of its opening.
+    // A sound started on the new stream at once loses the first milliseconds of its opening
+    // (up to 13 ms measured; 15 ms of waiting still lost some on a busy machine).
     al_rest(wake_settle);
     return true;
 }

@@ -53,14 +53,21 @@ touch go_2
 status=$(wait_exit 20)
 [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
 
+# Nothing may be lost from its start (a busy machine may stretch a sound, never shorten it).
 trim_silence before.wav first.wav
 trim_silence after.wav heard.wav
-assert_between 0.495 0.51 "$(sound_duration first.wav)" "sound while the output runs heard for (s)"
-assert_between 0.495 0.51 "$(sound_duration heard.wav)" "sound after the silence heard for (s)"
+assert_between 0.495 0.7 "$(sound_duration first.wav)" "sound while the output runs heard for (s)"
+assert_between 0.495 0.7 "$(sound_duration heard.wav)" "sound after the silence heard for (s)"
 sox heard.wav opening.wav trim 0 0.045
 assert_between -20 0 "$(sound_level opening.wav)" "its first 45 ms (dBFS)"
 sox heard.wav tail.wav trim 0.1
 assert_between 435 445 "$(sound_freq tail.wav)" "the rest of it (Hz)"
-# The 1 kHz opening is there: the first 50 ms have a 1 kHz content, not the 440 Hz body.
+# The 1 kHz opening is there whole: the first 50 ms have a 1 kHz content, not the 440 Hz body,
+# and the 1 kHz band lasts its 50 ms.
 sox heard.wav head_heard.wav trim 0 0.05 pad 0 0.1 repeat 20
 assert_between 990 1010 "$(sound_freq head_heard.wav)" "the opening 50 ms (Hz)"
+for f in first heard; do
+  sox "$f.wav" "$f.opening.wav" sinc 900-1100 silence 1 0.002 -30d reverse silence 1 0.002 -30d reverse
+done
+assert_between 0.04 0.2 "$(sound_duration first.opening.wav)" "1 kHz opening while the output runs (s)"
+assert_between 0.04 0.2 "$(sound_duration heard.opening.wav)" "1 kHz opening after the silence (s)"

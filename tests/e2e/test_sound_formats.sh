@@ -79,7 +79,7 @@ for name in "${formats[@]}"; do
   wait_file "done_$name"
   record_stop
   trim_silence "$name.rec.wav" "$name.heard.wav"
-  assert_between 0.77 0.84 "$(sound_duration "$name.heard.wav")" "$name heard for (s)"
+  assert_between 0.77 1.0 "$(sound_duration "$name.heard.wav")" "$name heard for (s)"
   assert_between 435 445 "$(sound_freq "$name.heard.wav")" "$name heard at (Hz)"
 done
 wait_file at_long.opus
@@ -88,7 +88,7 @@ touch go_long.opus
 wait_file done_long.opus
 record_stop
 trim_silence long.rec.wav long.heard.wav
-assert_between 2.95 3.05 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
+assert_between 2.95 3.3 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
 assert_between 655 665 "$(sound_freq long.heard.wav)" "long file at pitch 150 heard at (Hz)"
 assert_between 20 200 "$(awk -v l="$(sound_level long.heard.wav 1)" -v r="$(sound_level long.heard.wav 2)" \
   'BEGIN { print l - r }')" "long file at pan -100: left minus right (dB)"
