@@ -39,6 +39,8 @@ double last_check = 0;
 // the whole file is there. So a long music costs the start almost nothing.
 constexpr int first_part_frames = 44100;
 std::set<std::string> partial_files;
+// Whether some object's play waits for the rest of its file.
+bool pending_starts = false;
 
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
@@ -130,8 +132,8 @@ sound::sound()
 sound::~sound() {
     --sounds;
     live_sounds.erase(this);
-    if (ALLEGRO_SAMPLE_INSTANCE* i = instance()) al_stop_sample_instance(i);
-    if (instance())
+    if (ALLEGRO_SAMPLE_INSTANCE* i = live_instance()) al_stop_sample_instance(i);
+    if (live_instance())
         si.reset();
     else
         si.release(); // already freed with a lost graph, or never made
@@ -149,6 +151,7 @@ void sound::forget_lost_graph() {
     voice = nullptr;
     parked = false;
     partial_files.clear();
+    pending_starts = false;
     mixers.clear();
     samples.clear();
     ++graph_epoch;
@@ -160,6 +163,7 @@ void sound::destroy_graph() {
         al_destroy_sample(entry.second);
     samples.clear();
     partial_files.clear();
+    pending_starts = false;
     // Named mixers feed "default", so they go first.
     for (auto& entry : mixers)
         if (entry.first != default_mixer) al_destroy_mixer(entry.second);
@@ -176,20 +180,14 @@ bool sound::output_parked() {
 }
 
 void sound::tend_output() {
-    if (!partial_files.empty()) {
-        std::set<std::string> wanted;
-        for (const sound* s : live_sounds)
-            if (s->start_pending) wanted.insert(s->file_name);
-        for (const std::string& file : wanted)
-            finish_partial(file);
-    }
+    finish_pending_starts();
     if (!voice || parked || !al_is_system_installed()) return;
     const double now = al_get_time();
     if (now - last_check < check_every) return;
     last_check = now;
     if (!audio_usable()) return;
     for (const sound* s : live_sounds) {
-        ALLEGRO_SAMPLE_INSTANCE* i = s->instance();
+        ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (i && al_get_sample_instance_playing(i)) {
             last_heard = now;
             return;
@@ -225,7 +223,14 @@ bool sound::wake_output() {
     return true;
 }
 
+// Every use of an instance first starts the plays that wait for the rest of their file: any
+// sound activity after such a play (or the next idle moment) is the time to finish it.
 ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
+    if (pending_starts) finish_pending_starts();
+    return live_instance();
+}
+
+ALLEGRO_SAMPLE_INSTANCE* sound::live_instance() const {
     if (!si || si_epoch != graph_epoch || !audio_ready()) return nullptr;
     return si.get();
 }
@@ -268,7 +273,7 @@ bool sound::load_file(const std::string& file, const std::string& mixer, bool de
         return false;
     }
     // A stale instance from a lost graph must not be destroyed later.
-    if (si && !instance()) si.release();
+    if (si && !live_instance()) si.release();
 
     ALLEGRO_MIXER* m = nullptr;
     auto found = mixers.find(name);
@@ -411,6 +416,7 @@ bool sound::play() {
     if (partial_files.count(file_name)) {
         // Started as soon as the whole file is decoded, from its start.
         start_pending = true;
+        pending_starts = true;
         paused = false;
         paused_position = 0;
         return true;
@@ -431,12 +437,6 @@ bool sound::pause() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
     if (paused) return true;
-    if (start_pending) {
-        start_pending = false;
-        paused_position = 0;
-        paused = true;
-        return true;
-    }
     const unsigned position = al_get_sample_instance_position(i);
     const bool stopped = al_set_sample_instance_playing(i, false);
     if (stopped) paused_position = position;
@@ -454,14 +454,24 @@ bool sound::stop() {
 
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
-    if (!i) return false;
-    if (start_pending) {
-        // Whoever waits on it needs it now.
-        finish_partial(file_name);
-        i = instance();
-        if (!i) return false;
-    }
-    return start_pending || al_get_sample_instance_playing(i);
+    return i && (start_pending || al_get_sample_instance_playing(i));
+}
+
+void sound::finish_pending_starts() {
+    // finish_partial starts instances through this class's own calls: no second round inside.
+    static bool finishing = false;
+    if (finishing || !pending_starts) return;
+    finishing = true;
+    std::set<std::string> wanted;
+    for (const sound* s : live_sounds)
+        if (s->start_pending) wanted.insert(s->file_name);
+    for (const std::string& file : wanted)
+        finish_partial(file);
+    // Whatever could not be started (its graph gone meanwhile) waits no longer.
+    for (const sound* s : live_sounds)
+        const_cast<sound*>(s)->start_pending = false;
+    pending_starts = false;
+    finishing = false;
 }
 
 // Decodes a partly loaded file whole and moves its instances onto the full sample, each keeping
@@ -476,7 +486,7 @@ void sound::finish_partial(const std::string& file) {
     ALLEGRO_SAMPLE* whole = load_sample_file(file);
     for (const sound* c : live_sounds) {
         sound* s = const_cast<sound*>(c);
-        ALLEGRO_SAMPLE_INSTANCE* i = s->instance();
+        ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (!i || s->file_name != file) continue;
         if (whole) {
             const float gain = al_get_sample_instance_gain(i);

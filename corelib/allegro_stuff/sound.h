@@ -73,6 +73,8 @@ class sound {
 
     // This object's instance if it still belongs to the live graph, else null (see graph_epoch).
     ALLEGRO_SAMPLE_INSTANCE* instance() const;
+    ALLEGRO_SAMPLE_INSTANCE* live_instance() const;
+    static void finish_pending_starts();
     ALLEGRO_MIXER* make_mixer(const std::string& name);
     static bool audio_usable();
     static void forget_lost_graph();
