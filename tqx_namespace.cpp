@@ -52,8 +52,10 @@ std::string standard_path(int id) {
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
     if (!(seconds > 0)) return;
-    if (al_is_system_installed())
+    if (al_is_system_installed()) {
+        sound::tend_output();
         al_rest(seconds);
+    }
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -33,6 +33,8 @@ main_menu.select = select
 main_menu.move = move
 music = tqx.sound()
 music:load("sounds/menu_music.opus")
+-- The music is a seamless loop: the menus are never silent however long the player stays.
+music.loops = true
 
 while true do
   music.gain = 0

@@ -55,12 +55,19 @@ run_queue keyboard_queue() {
     return queue;
 }
 
+// Waiting for a key is the menu's idle time: sound work put off until then is done first (the
+// rest of a long file whose play waits), and the loop wakes now and then so a silent output can
+// be taken down (sound.h).
 int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     ALLEGRO_EVENT event;
-    do {
-        al_wait_for_event(queue, &event);
-    } while (event.type != ALLEGRO_EVENT_KEY_DOWN);
-    return event.keyboard.keycode;
+    sound::tend_output();
+    for (;;) {
+        if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
+            sound::tend_output();
+            continue;
+        }
+        if (event.type == ALLEGRO_EVENT_KEY_DOWN) return event.keyboard.keycode;
+    }
 }
 
 } // namespace

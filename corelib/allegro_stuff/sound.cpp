@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/sound3d/avformat.h"
 
 int sound::sounds = 0;
 ALLEGRO_VOICE* sound::voice = nullptr;
@@ -17,6 +19,28 @@ std::map<std::string, ALLEGRO_SAMPLE*> sound::samples;
 unsigned sound::graph_epoch = 0;
 
 namespace {
+
+// Every live object, so the idle check can ask whether any of them is playing.
+std::set<const sound*> live_sounds;
+// The parked voice's format, to build it again the same.
+bool parked = false;
+ALLEGRO_AUDIO_DEPTH parked_depth = ALLEGRO_AUDIO_DEPTH_INT16;
+// Silence long enough to park the voice; checks no more often than check_every.
+constexpr double idle_after = 3.0;
+constexpr double check_every = 0.25;
+// How long a new voice's stream needs before the first samples reach the server whole.
+constexpr double wake_settle = 0.03;
+double last_heard = 0;
+double last_check = 0;
+
+// A long file is decoded in two steps: its first second at load, enough to know it decodes and
+// to give its instances their format, and the whole of it at the next idle moment (a menu waiting
+// for a key, a rest) or as soon as someone asks whether it plays. A play in between starts once
+// the whole file is there. So a long music costs the start almost nothing.
+constexpr int first_part_frames = 44100;
+std::set<std::string> partial_files;
+// Whether some object's play waits for the rest of its file.
+bool pending_starts = false;
 
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
@@ -37,6 +61,40 @@ void install_audio() {
 
 } // namespace
 
+// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
+// they play, and a damaged file ends in a clean failure instead of inside a codec add-on.
+// The samples are kept as 16-bit, the depth of the output voice, at half the memory of floats.
+ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
+    return load_sample_start(file, 0, nullptr);
+}
+
+ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut) {
+    if (cut) *cut = false;
+    // Samples belong to the audio add-on, which must be up to make one.
+    if (file.empty() || !audio_ready()) return nullptr;
+    double* data = nullptr;
+    int frames = 0;
+    int channels = 0;
+    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames, cut) != 0)
+        return nullptr;
+    std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
+    if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    auto* pcm = static_cast<int16_t*>(al_malloc(count * sizeof(int16_t)));
+    if (!pcm) return nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const double v = data[i] * 32767.0;
+        // NaN (from a broken float file) becomes silence.
+        pcm[i] = v >= 32767.0 ? 32767 : v <= -32768.0 ? -32768 : v == v ? static_cast<int16_t>(std::lround(v)) : 0;
+    }
+    ALLEGRO_SAMPLE* sample =
+        al_create_sample(pcm, static_cast<unsigned>(frames), static_cast<unsigned>(sample_rate),
+                         ALLEGRO_AUDIO_DEPTH_INT16,
+                         channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
+    if (!sample) al_free(pcm);
+    return sample;
+}
+
 void sound::instance_deleter::operator()(ALLEGRO_SAMPLE_INSTANCE* p) const {
     al_destroy_sample_instance(p);
 }
@@ -47,6 +105,7 @@ sound::sound()
     audio_usable();
     install_audio();
     ++sounds;
+    live_sounds.insert(this);
     if (!audio_usable()) return;
 
     if (mixers.find(default_mixer) == mixers.end()) {
@@ -60,7 +119,7 @@ sound::sound()
         if (voice && !al_attach_mixer_to_voice(m, voice))
             log("Could not attach default mixer to default voice!\n");
     }
-    if (voice) return;
+    if (voice || parked) return;
     voice = al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_INT16, ALLEGRO_CHANNEL_CONF_2);
     if (!voice) {
         log("Default voice could not be created!\n");
@@ -72,8 +131,9 @@ sound::sound()
 
 sound::~sound() {
     --sounds;
-    if (ALLEGRO_SAMPLE_INSTANCE* i = instance()) al_stop_sample_instance(i);
-    if (instance())
+    live_sounds.erase(this);
+    if (ALLEGRO_SAMPLE_INSTANCE* i = live_instance()) al_stop_sample_instance(i);
+    if (live_instance())
         si.reset();
     else
         si.release(); // already freed with a lost graph, or never made
@@ -89,6 +149,9 @@ bool sound::audio_usable() {
 void sound::forget_lost_graph() {
     if (!voice && mixers.empty() && samples.empty()) return;
     voice = nullptr;
+    parked = false;
+    partial_files.clear();
+    pending_starts = false;
     mixers.clear();
     samples.clear();
     ++graph_epoch;
@@ -99,6 +162,8 @@ void sound::destroy_graph() {
     for (auto& entry : samples)
         al_destroy_sample(entry.second);
     samples.clear();
+    partial_files.clear();
+    pending_starts = false;
     // Named mixers feed "default", so they go first.
     for (auto& entry : mixers)
         if (entry.first != default_mixer) al_destroy_mixer(entry.second);
@@ -107,9 +172,65 @@ void sound::destroy_graph() {
     mixers.clear();
     if (voice) al_destroy_voice(voice);
     voice = nullptr;
+    parked = false;
 }
 
+bool sound::output_parked() {
+    return parked;
+}
+
+void sound::tend_output() {
+    finish_pending_starts();
+    if (!voice || parked || !al_is_system_installed()) return;
+    const double now = al_get_time();
+    if (now - last_check < check_every) return;
+    last_check = now;
+    if (!audio_usable()) return;
+    for (const sound* s : live_sounds) {
+        ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
+        if (i && al_get_sample_instance_playing(i)) {
+            last_heard = now;
+            return;
+        }
+    }
+    if (now - last_heard < idle_after) return;
+    auto d = mixers.find(default_mixer);
+    if (d == mixers.end()) return; // a voice fed straight by a named mixer stays as it is
+    parked_depth = al_get_voice_depth(voice);
+    al_detach_mixer(d->second);
+    al_destroy_voice(voice);
+    voice = nullptr;
+    parked = true;
+}
+
+// Sets the parked voice up again, the default mixer feeding it as before.
+bool sound::wake_output() {
+    if (al_is_system_installed()) last_heard = last_check = al_get_time();
+    if (!parked) return true;
+    auto d = mixers.find(default_mixer);
+    if (d == mixers.end()) return false;
+    ALLEGRO_VOICE* v = al_create_voice(graph_frequency, parked_depth, ALLEGRO_CHANNEL_CONF_2);
+    if (!v) return false;
+    if (!al_attach_mixer_to_voice(d->second, v)) {
+        al_destroy_voice(v);
+        return false;
+    }
+    voice = v;
+    parked = false;
+    // A sound started on the new stream at once loses the first milliseconds of its opening
+    // (up to 13 ms measured; 15 ms of waiting still lost some on a busy machine).
+    al_rest(wake_settle);
+    return true;
+}
+
+// Every use of an instance first starts the plays that wait for the rest of their file: any
+// sound activity after such a play (or the next idle moment) is the time to finish it.
 ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
+    if (pending_starts) finish_pending_starts();
+    return live_instance();
+}
+
+ALLEGRO_SAMPLE_INSTANCE* sound::live_instance() const {
     if (!si || si_epoch != graph_epoch || !audio_ready()) return nullptr;
     return si.get();
 }
@@ -142,13 +263,17 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
 }
 
 bool sound::load(const std::string& file, const std::string& mixer) {
+    return load_file(file, mixer, true);
+}
+
+bool sound::load_file(const std::string& file, const std::string& mixer, bool defer) {
     const std::string name = mixer.empty() ? default_mixer : mixer;
     if (!audio_usable()) {
         log("Could not create mixer " + name + "!\n");
         return false;
     }
     // A stale instance from a lost graph must not be destroyed later.
-    if (si && !instance()) si.release();
+    if (si && !live_instance()) si.release();
 
     ALLEGRO_MIXER* m = nullptr;
     auto found = mixers.find(name);
@@ -157,7 +282,7 @@ bool sound::load(const std::string& file, const std::string& mixer) {
     else if (!(m = make_mixer(name)))
         return false;
 
-    if (!voice) {
+    if (!voice && !parked) {
         voice =
             al_create_voice(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
         if (!voice) {
@@ -174,20 +299,27 @@ bool sound::load(const std::string& file, const std::string& mixer) {
 
     ALLEGRO_SAMPLE* sample = nullptr;
     auto cached = samples.find(file);
-    if (cached != samples.end()) {
+    if (cached != samples.end() && !(!defer && partial_files.count(file))) {
         sample = cached->second;
+    } else if (cached != samples.end()) {
+        finish_partial(file);
+        sample = samples[file];
     } else {
-        sample = file.empty() ? nullptr : al_load_sample(file.c_str());
+        bool cut = false;
+        sample = load_sample_start(file, defer ? first_part_frames : 0, &cut);
         if (!sample) {
             log("Could not load file " + file + "!\n");
             return false;
         }
         samples[file] = sample;
+        if (cut) partial_files.insert(file);
     }
 
     si.reset(al_create_sample_instance(sample));
     si_epoch = graph_epoch;
     paused_position = 0;
+    start_pending = false;
+    file_name = file;
     if (!si) {
         log("could not create sample instance!\n");
         return false;
@@ -280,6 +412,15 @@ void sound::set_loop_noreturn(bool loop) {
 bool sound::play() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
+    wake_output();
+    if (partial_files.count(file_name)) {
+        // Started as soon as the whole file is decoded, from its start.
+        start_pending = true;
+        pending_starts = true;
+        paused = false;
+        paused_position = 0;
+        return true;
+    }
     if (paused) {
         // The library rewinds an instance it stops, so a resume puts the position back first.
         al_set_sample_instance_position(i, paused_position);
@@ -307,12 +448,67 @@ bool sound::stop() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
     paused_position = 0;
+    start_pending = false;
     return al_stop_sample_instance(i);
 }
 
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
-    return i && al_get_sample_instance_playing(i);
+    return i && (start_pending || al_get_sample_instance_playing(i));
+}
+
+void sound::finish_pending_starts() {
+    // finish_partial starts instances through this class's own calls: no second round inside.
+    static bool finishing = false;
+    if (finishing || !pending_starts) return;
+    finishing = true;
+    std::set<std::string> wanted;
+    for (const sound* s : live_sounds)
+        if (s->start_pending) wanted.insert(s->file_name);
+    for (const std::string& file : wanted)
+        finish_partial(file);
+    // Whatever could not be started (its graph gone meanwhile) waits no longer.
+    for (const sound* s : live_sounds)
+        const_cast<sound*>(s)->start_pending = false;
+    pending_starts = false;
+    finishing = false;
+}
+
+// Decodes a partly loaded file whole and moves its instances onto the full sample, each keeping
+// its settings; those whose play is waiting start now. If the second decoding fails, the first
+// part is all there is.
+void sound::finish_partial(const std::string& file) {
+    if (!partial_files.count(file)) return;
+    partial_files.erase(file);
+    auto cached = samples.find(file);
+    if (cached == samples.end() || !audio_usable()) return;
+    ALLEGRO_SAMPLE* part = cached->second;
+    ALLEGRO_SAMPLE* whole = load_sample_file(file);
+    for (const sound* c : live_sounds) {
+        sound* s = const_cast<sound*>(c);
+        ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
+        if (!i || s->file_name != file) continue;
+        if (whole) {
+            const float gain = al_get_sample_instance_gain(i);
+            const float pan = al_get_sample_instance_pan(i);
+            const float speed = al_get_sample_instance_speed(i);
+            const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
+            al_set_sample(i, whole);
+            al_set_sample_instance_gain(i, gain);
+            al_set_sample_instance_pan(i, pan);
+            al_set_sample_instance_speed(i, speed);
+            al_set_sample_instance_playmode(i, mode);
+        }
+        if (s->start_pending) {
+            s->start_pending = false;
+            al_play_sample_instance(i);
+            s->set_gain(s->gainval);
+        }
+    }
+    if (whole) {
+        cached->second = whole;
+        al_destroy_sample(part);
+    }
 }
 
 bool sound::get_paused() const {
@@ -324,8 +520,9 @@ bool sound::get_active() const {
 }
 
 void sound::preload(const std::vector<std::string>& sounds) {
+    // Preloading is paying the decoding ahead of time: whole files, none left for later.
     for (const std::string& name : sounds)
-        load(name, default_mixer);
+        load_file(name, default_mixer, false);
 }
 
 double sound::dB2lin(double dB) {

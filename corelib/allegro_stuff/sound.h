@@ -8,6 +8,14 @@
 
 #include <allegro5/allegro_audio.h>
 
+// Decodes a whole audio file into a new sample (44100 Hz, 16-bit, mono or stereo) for the caller
+// to destroy; null when the file cannot be decoded or holds no sound, or when Allegro's system
+// and audio add-on are not installed (al_install_system, al_install_audio), which samples need.
+ALLEGRO_SAMPLE* load_sample_file(const std::string& file);
+// The same for at most about max_frames frames (all of them if 0); *cut tells whether the file
+// went on beyond them.
+ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut);
+
 class sound {
   public:
     sound();
@@ -39,6 +47,13 @@ class sound {
 
     void preload(const std::vector<std::string>& sounds);
 
+    // Called by the program's waits (rests, menus): once nothing has played for a few seconds
+    // the output voice is taken down, since an open voice keeps a mixer thread and the sound
+    // server's stream busy even in silence. The next play() sets it up again.
+    static void tend_output();
+    // Whether the voice is taken down for want of sound (voice is null then).
+    static bool output_parked();
+
     // The shared audio graph: built by the first object, torn down with the last.
     static int sounds;
     static ALLEGRO_VOICE* voice;
@@ -58,10 +73,15 @@ class sound {
 
     // This object's instance if it still belongs to the live graph, else null (see graph_epoch).
     ALLEGRO_SAMPLE_INSTANCE* instance() const;
+    ALLEGRO_SAMPLE_INSTANCE* live_instance() const;
+    static void finish_pending_starts();
     ALLEGRO_MIXER* make_mixer(const std::string& name);
     static bool audio_usable();
     static void forget_lost_graph();
     static void destroy_graph();
+    static bool wake_output();
+    static void finish_partial(const std::string& file);
+    bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;
     double panval;
@@ -77,4 +97,7 @@ class sound {
     static unsigned graph_epoch;
     // Where pause() stopped: the library rewinds a stopped instance, a resume must not.
     unsigned paused_position = 0;
+    // The cache key of the file si plays, and whether a play waits for the rest of it.
+    std::string file_name;
+    bool start_pending = false;
 };

@@ -51,6 +51,17 @@ void usable_layout(const AVChannelLayout& declared, channel_layout& out) {
         av_channel_layout_default(&out.value, declared.nb_channels);
 }
 
+// What audio files really use. A header claiming more (or less) is damaged or hostile: at such
+// ratios the resampler's filters alone take gigabytes and seconds to build.
+constexpr int lowest_rate = 4000;
+constexpr int highest_rate = 768000;
+constexpr int most_channels = 32;
+
+bool believable(int rate, int channels) {
+    return rate >= lowest_rate && rate <= highest_rate && channels >= 1 &&
+           channels <= most_channels;
+}
+
 // What the resampler is currently set up to read.
 struct input_format {
     AVSampleFormat format = AV_SAMPLE_FMT_NONE;
@@ -164,6 +175,7 @@ struct decoding {
         if (f->format == in->format && f->sample_rate == in->rate &&
             av_channel_layout_compare(&layout.value, &in->layout.value) == 0)
             return step::more;
+        if (!believable(f->sample_rate, layout.value.nb_channels)) return step::stop;
         if (drain(swr, *block) == step::no_memory) return step::no_memory;
         in->format = static_cast<AVSampleFormat>(f->format);
         in->rate = f->sample_rate;
@@ -193,19 +205,32 @@ struct decoding {
 } // namespace
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels) {
+    return decode_audio_file(path, data, size, channels, true);
+}
+
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report) {
+    return decode_audio_file(path, data, size, channels, report, 0, nullptr);
+}
+
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
+                      int max_frames, bool* cut) {
+    if (cut) *cut = false;
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
+    auto say = [report](const char* format, auto... args) {
+        if (report) std::fprintf(stderr, format, args...);
+    };
 
     AVFormatContext* opened = avformat_alloc_context();
     if (!opened || avformat_open_input(&opened, path, nullptr, nullptr) != 0) {
         // avformat_open_input frees the context it was given when it fails.
-        std::fprintf(stderr, "Could not open file '%s'\n", path);
+        say("Could not open file '%s'\n", path);
         return -1;
     }
     std::unique_ptr<AVFormatContext, input_closer> input(opened);
 
     if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-        std::fprintf(stderr, "Could not retrieve stream info from file '%s'\n", path);
+        say("Could not retrieve stream info from file '%s'\n", path);
         return -1;
     }
 
@@ -218,10 +243,15 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         }
     }
     if (stream_index < 0) {
-        std::fprintf(stderr, "Could not retrieve audio stream from file '%s'\n", path);
+        say("Could not retrieve audio stream from file '%s'\n", path);
         return -1;
     }
     AVStream* stream = input->streams[stream_index];
+
+    if (!believable(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels)) {
+        say("Could not retrieve stream info from file '%s'\n", path);
+        return -1;
+    }
 
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     std::unique_ptr<AVCodecContext, decoder_freer> decoder(avcodec_alloc_context3(codec));
@@ -233,7 +263,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         opened_decoder = avcodec_open2(decoder.get(), codec, nullptr) >= 0;
     }
     if (!opened_decoder) {
-        std::fprintf(stderr, "Failed to open decoder for stream #%u in file '%s'\n",
+        say("Failed to open decoder for stream #%u in file '%s'\n",
                      static_cast<unsigned>(stream_index), path);
         return -1;
     }
@@ -244,6 +274,11 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
                     : static_cast<AVSampleFormat>(stream->codecpar->format);
     in.rate = decoder->sample_rate;
     usable_layout(decoder->ch_layout, in.layout);
+    if (!believable(in.rate, in.layout.value.nb_channels)) {
+        say("Failed to open decoder for stream #%u in file '%s'\n",
+            static_cast<unsigned>(stream_index), path);
+        return -1;
+    }
     // Mono and stereo pass through; more channels are mixed down, since OpenAL would otherwise
     // play the first two interleaved channels' worth of a wider frame as if it were stereo.
     channel_layout out_layout;
@@ -255,14 +290,14 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
     std::unique_ptr<SwrContext, resampler_freer> swr(swr_alloc());
     if (swr) *channels = out_layout.value.nb_channels;
     if (!swr || !configure(swr.get(), in, out_layout.value)) {
-        std::fprintf(stderr, "Resampler has not been properly initialized\n");
+        say("Resampler has not been properly initialized\n");
         return -1;
     }
 
     std::unique_ptr<AVPacket, packet_freer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, frame_freer> frame(av_frame_alloc());
     if (!packet || !frame) {
-        std::fprintf(stderr, "Error allocating the frame\n");
+        say("Error allocating the frame\n");
         return -1;
     }
 
@@ -272,6 +307,12 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
     // A read error ends the stream like its end does; a decoding error keeps what came before.
     step s = step::more;
     while (s == step::more && av_read_frame(input.get(), packet.get()) >= 0) {
+        if (max_frames > 0 && block.size() >= max_frames) {
+            // Enough for the caller; the rest of the file is left unread.
+            if (cut) *cut = true;
+            av_packet_unref(packet.get());
+            break;
+        }
         if (packet->stream_index == stream_index) {
             const int sent = avcodec_send_packet(decoder.get(), packet.get());
             s = sent < 0 ? step::stop : dec.receive_frames();
@@ -283,7 +324,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
         s = dec.receive_frames();
     if (s != step::no_memory) s = drain(swr.get(), block);
     if (s == step::no_memory) {
-        std::fprintf(stderr, "Not enough memory to decode file '%s'\n", path);
+        say("Not enough memory to decode file '%s'\n", path);
         return -1;
     }
 

@@ -10,3 +10,9 @@ constexpr int sample_rate = 44100;
 // channels, more channels are mixed down to stereo. On failure (-1) one message has been
 // written to standard error and *data and *size are untouched.
 int decode_audio_file(const char* path, double** data, int* size, int* channels);
+// The same; with report false nothing is written, for callers that report failures their own way.
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report);
+// The same, stopping once at least max_frames frames (if above 0) are decoded; *cut (if given)
+// then tells whether the file went on beyond them.
+int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
+                      int max_frames, bool* cut);

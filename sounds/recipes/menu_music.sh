@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Menu music: a slow music-box waltz in A minor over a soft shimmering pad, a quiet bass and a
-# faint wind. 48 s (16 bars of 3/4 at 60 bpm); the last bar leads back into the first and the
-# ringing end is folded into the start, so it runs on seamlessly when played again.
-# check: duration=30..60 peak=-24..-0.8 loud=-24..-20 channels=2 loop=yes
+# faint wind. 24 s (8 bars of 3/4 at 60 bpm, Am F Dm E); the last bar leads back into the first
+# and the ringing end is folded into the start, so it runs on seamlessly when played again. The
+# game loops it under its menus for as long as the player stays: kept short, it decodes quickly
+# and holds about 4 MB as played (16-bit stereo at 44.1 kHz).
+# check: duration=22..26 peak=-24..-0.8 loud=-24..-20 channels=2 loop=yes
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/soundlib.sh"
 sl_begin "$@"
 
-readonly LENGTH=48 CHORD_SECONDS=6
+readonly LENGTH=24 CHORD_SECONDS=6
 
 # One chord per two bars: three pad notes and the bass root.
 chords=(
   "A3 C4 E4 A2" "A3 C4 F4 F2" "A3 D4 F4 D2" "G#3 B3 E4 E2"
-  "A3 C4 E4 A2" "G3 C4 E4 C3" "A3 D4 F4 D2" "G#3 B3 E4 E2"
 )
 # The tune, one line per chord: six beats, "." where the previous note rings on. The last bar
-# falls to B4, a step above the A4 that opens the tune again.
+# falls to G#4, the leading note of the A4 that opens the tune again.
 melody=(
   "A4 C5 E5 A5 . E5" "F5 . E5 C5 . A4" "D5 F5 A5 G#5 . F5" "E5 . . B4 . G#4"
-  "A4 C5 E5 C6 . B5" "G5 . E5 C5 . G4" "F5 A5 D6 C6 . A5" "B5 . G#5 E5 D5 B4"
 )
 
 # Pad: soft triangle waves, detuned apart in the two channels so the chord shimmers slowly,
