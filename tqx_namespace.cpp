@@ -115,8 +115,8 @@ int get_dw(mouse* m) {
 }
 } // namespace mouse_luabridge
 
-// --- 3D sound: the listener and HRTF are class-wide; the object a script calls them on is unused
-// ---
+// --- 3D sound ---
+// The listener and HRTF are class-wide: the object a script calls them on is not used.
 bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
     return sound3d::set_hrtf(on, name);
 }
@@ -307,8 +307,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_property("count", &timer::get_count, &timer::set_count)
         .end_class();
 
-    // --- 3D sound: sound3d (no constructor: scripts reach it through sound_pool3d), sound_pool3d
-    // ---
+    // --- 3D sound: sound3d (no constructor), sound_pool3d ---
     tqx.begin_class<sound3d>("sound3d")
         .add_function("play", &sound3d::play)
         .add_function("stop", &sound3d::stop)
@@ -336,7 +335,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         .end_class();
 
-    // --- Menus: create_menu, directory listing, generic menu, power and direction bars ---
+    // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
         .add_function("generic_menu", &generic_menu)
