@@ -23,5 +23,11 @@ if [ "$what" = play ]; then
   cd out/game
   exec ./gloam-manor "${@:2}"
 fi
-# The whole-program tests share one display, sink and speech record: run them one at a time.
-exec bash tests/rig/with-services.sh ctest --test-dir out --output-on-failure "${@:2}"
+# Each test that needs a display, sound or speech starts private ones, so tests run side by side.
+# They mostly wait on the program, so one per core is far from loading the machine; past a dozen
+# the start-ups of the program and its services begin to crowd each other. GLOAM_TEST_JOBS
+# overrides the choice.
+jobs=${GLOAM_TEST_JOBS:-$(nproc)}
+((jobs >= 2)) || jobs=2
+((jobs <= 12)) || jobs=12
+exec ctest --test-dir out --output-on-failure -j "$jobs" "${@:2}"
