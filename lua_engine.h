@@ -9,6 +9,9 @@ class LuaEngine {
     // Closing the state runs the finalizers of every object scripts still hold.
     ~LuaEngine() { lua_close(m_L); }
 
+    LuaEngine(const LuaEngine&) = delete;
+    LuaEngine& operator=(const LuaEngine&) = delete;
+
     lua_State* L() { return m_L; }
 
     // Run a chunk in protected mode; a failure becomes one "ERR: " line in the log.
@@ -16,9 +19,6 @@ class LuaEngine {
     void ExecuteFile(const char* file);
 
   private:
-    LuaEngine(const LuaEngine&);
-    LuaEngine& operator=(const LuaEngine&);
-
     void report_errors(int state);
 
     lua_State* m_L;

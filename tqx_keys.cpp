@@ -1,56 +1,162 @@
 // The key code table published as tqx.keys: Allegro's own key codes, by name.
 #include "tqx_namespace.h"
 
-#define GLOAM_KEYS(ENTRY)                                                                          \
-    ENTRY(A)                                                                                       \
-    ENTRY(B)                                                                                       \
-    ENTRY(C) ENTRY(D) ENTRY(E) ENTRY(F) ENTRY(G) ENTRY(H) ENTRY(I) ENTRY(J) ENTRY(K) ENTRY(        \
-        L) ENTRY(M) ENTRY(N) ENTRY(O) ENTRY(P) ENTRY(Q) ENTRY(R) ENTRY(S) ENTRY(T) ENTRY(U)        \
-        ENTRY(V) ENTRY(W) ENTRY(X) ENTRY(Y) ENTRY(Z) ENTRY(0) ENTRY(1) ENTRY(2) ENTRY(3) ENTRY(    \
-            4) ENTRY(5) ENTRY(6) ENTRY(7) ENTRY(8) ENTRY(9) ENTRY(PAD_0) ENTRY(PAD_1) ENTRY(PAD_2) \
-            ENTRY(PAD_3) ENTRY(PAD_4) ENTRY(PAD_5) ENTRY(PAD_6) ENTRY(PAD_7) ENTRY(PAD_8) ENTRY(   \
-                PAD_9) ENTRY(F1) ENTRY(F2) ENTRY(F3) ENTRY(F4) ENTRY(F5) ENTRY(F6) ENTRY(F7)       \
-                ENTRY(F8) ENTRY(F9) ENTRY(F10) ENTRY(F11) ENTRY(F12) ENTRY(ESCAPE) ENTRY(TILDE)    \
-                    ENTRY(MINUS) ENTRY(EQUALS) ENTRY(BACKSPACE) ENTRY(TAB) ENTRY(OPENBRACE) ENTRY( \
-                        CLOSEBRACE) ENTRY(ENTER) ENTRY(SEMICOLON) ENTRY(QUOTE) ENTRY(BACKSLASH)    \
-                        ENTRY(COMMA) ENTRY(FULLSTOP) ENTRY(SLASH) ENTRY(SPACE) ENTRY(              \
-                            INSERT) ENTRY(DELETE) ENTRY(HOME)                                      \
-                            ENTRY(END) ENTRY(PGUP) ENTRY(PGDN) ENTRY(LEFT) ENTRY(RIGHT) ENTRY(     \
-                                UP) ENTRY(DOWN) ENTRY(PAD_SLASH) ENTRY(PAD_ASTERISK)               \
-                                ENTRY(PAD_MINUS) ENTRY(PAD_PLUS) ENTRY(PAD_DELETE) ENTRY(          \
-                                    PAD_ENTER) ENTRY(PRINTSCREEN) ENTRY(PAUSE)                     \
-                                    ENTRY(ABNT_C1) ENTRY(YEN) ENTRY(KANA) ENTRY(CONVERT) ENTRY(    \
-                                        NOCONVERT) ENTRY(AT) ENTRY(CIRCUMFLEX) ENTRY(COLON2)       \
-                                        ENTRY(KANJI) ENTRY(VOLUME_UP) ENTRY(VOLUME_DOWN) ENTRY(    \
-                                            SEARCH) ENTRY(DPAD_CENTER) ENTRY(BUTTON_X)             \
-                                            ENTRY(BUTTON_Y)                                        \
-                                                ENTRY(DPAD_UP) ENTRY(                              \
-                                                    DPAD_DOWN) ENTRY(DPAD_LEFT) ENTRY(DPAD_RIGHT)  \
-                                                    ENTRY(SELECT) ENTRY(START) ENTRY(              \
-                                                        BUTTON_L1) ENTRY(BUTTON_R1)                \
-                                                        ENTRY(BUTTON_L2) ENTRY(BUTTON_R2) ENTRY(   \
-                                                            BUTTON_A) ENTRY(BUTTON_B)              \
-                                                            ENTRY(THUMBL) ENTRY(THUMBR) ENTRY(     \
-                                                                UNKNOWN) ENTRY(MODIFIERS)          \
-                                                                ENTRY(LSHIFT) ENTRY(RSHIFT) ENTRY( \
-                                                                    LCTRL) ENTRY(RCTRL) ENTRY(ALT) \
-                                                                    ENTRY(ALTGR) ENTRY(            \
-                                                                        LWIN) ENTRY(RWIN)          \
-                                                                        ENTRY(MENU)                \
-                                                                            ENTRY(SCROLLLOCK)      \
-                                                                                ENTRY(NUMLOCK)     \
-                                                                                    ENTRY(         \
-                                                                                        CAPSLOCK)  \
-                                                                                        ENTRY(MAX)
+namespace {
 
-#define GLOAM_KEY_NAME(k) "KEY_" #k,
-#define GLOAM_KEY_VALUE(k) ALLEGRO_KEY_##k,
+struct key_entry {
+    const char* name;
+    int value;
+};
 
-const char* const key_code_names[key_code_count] = {GLOAM_KEYS(GLOAM_KEY_NAME)};
+// In the order scripts are promised; each name is Allegro's with "KEY_" before it.
+const key_entry key_table[] = {
+    {"KEY_A", ALLEGRO_KEY_A},
+    {"KEY_B", ALLEGRO_KEY_B},
+    {"KEY_C", ALLEGRO_KEY_C},
+    {"KEY_D", ALLEGRO_KEY_D},
+    {"KEY_E", ALLEGRO_KEY_E},
+    {"KEY_F", ALLEGRO_KEY_F},
+    {"KEY_G", ALLEGRO_KEY_G},
+    {"KEY_H", ALLEGRO_KEY_H},
+    {"KEY_I", ALLEGRO_KEY_I},
+    {"KEY_J", ALLEGRO_KEY_J},
+    {"KEY_K", ALLEGRO_KEY_K},
+    {"KEY_L", ALLEGRO_KEY_L},
+    {"KEY_M", ALLEGRO_KEY_M},
+    {"KEY_N", ALLEGRO_KEY_N},
+    {"KEY_O", ALLEGRO_KEY_O},
+    {"KEY_P", ALLEGRO_KEY_P},
+    {"KEY_Q", ALLEGRO_KEY_Q},
+    {"KEY_R", ALLEGRO_KEY_R},
+    {"KEY_S", ALLEGRO_KEY_S},
+    {"KEY_T", ALLEGRO_KEY_T},
+    {"KEY_U", ALLEGRO_KEY_U},
+    {"KEY_V", ALLEGRO_KEY_V},
+    {"KEY_W", ALLEGRO_KEY_W},
+    {"KEY_X", ALLEGRO_KEY_X},
+    {"KEY_Y", ALLEGRO_KEY_Y},
+    {"KEY_Z", ALLEGRO_KEY_Z},
+    {"KEY_0", ALLEGRO_KEY_0},
+    {"KEY_1", ALLEGRO_KEY_1},
+    {"KEY_2", ALLEGRO_KEY_2},
+    {"KEY_3", ALLEGRO_KEY_3},
+    {"KEY_4", ALLEGRO_KEY_4},
+    {"KEY_5", ALLEGRO_KEY_5},
+    {"KEY_6", ALLEGRO_KEY_6},
+    {"KEY_7", ALLEGRO_KEY_7},
+    {"KEY_8", ALLEGRO_KEY_8},
+    {"KEY_9", ALLEGRO_KEY_9},
+    {"KEY_PAD_0", ALLEGRO_KEY_PAD_0},
+    {"KEY_PAD_1", ALLEGRO_KEY_PAD_1},
+    {"KEY_PAD_2", ALLEGRO_KEY_PAD_2},
+    {"KEY_PAD_3", ALLEGRO_KEY_PAD_3},
+    {"KEY_PAD_4", ALLEGRO_KEY_PAD_4},
+    {"KEY_PAD_5", ALLEGRO_KEY_PAD_5},
+    {"KEY_PAD_6", ALLEGRO_KEY_PAD_6},
+    {"KEY_PAD_7", ALLEGRO_KEY_PAD_7},
+    {"KEY_PAD_8", ALLEGRO_KEY_PAD_8},
+    {"KEY_PAD_9", ALLEGRO_KEY_PAD_9},
+    {"KEY_F1", ALLEGRO_KEY_F1},
+    {"KEY_F2", ALLEGRO_KEY_F2},
+    {"KEY_F3", ALLEGRO_KEY_F3},
+    {"KEY_F4", ALLEGRO_KEY_F4},
+    {"KEY_F5", ALLEGRO_KEY_F5},
+    {"KEY_F6", ALLEGRO_KEY_F6},
+    {"KEY_F7", ALLEGRO_KEY_F7},
+    {"KEY_F8", ALLEGRO_KEY_F8},
+    {"KEY_F9", ALLEGRO_KEY_F9},
+    {"KEY_F10", ALLEGRO_KEY_F10},
+    {"KEY_F11", ALLEGRO_KEY_F11},
+    {"KEY_F12", ALLEGRO_KEY_F12},
+    {"KEY_ESCAPE", ALLEGRO_KEY_ESCAPE},
+    {"KEY_TILDE", ALLEGRO_KEY_TILDE},
+    {"KEY_MINUS", ALLEGRO_KEY_MINUS},
+    {"KEY_EQUALS", ALLEGRO_KEY_EQUALS},
+    {"KEY_BACKSPACE", ALLEGRO_KEY_BACKSPACE},
+    {"KEY_TAB", ALLEGRO_KEY_TAB},
+    {"KEY_OPENBRACE", ALLEGRO_KEY_OPENBRACE},
+    {"KEY_CLOSEBRACE", ALLEGRO_KEY_CLOSEBRACE},
+    {"KEY_ENTER", ALLEGRO_KEY_ENTER},
+    {"KEY_SEMICOLON", ALLEGRO_KEY_SEMICOLON},
+    {"KEY_QUOTE", ALLEGRO_KEY_QUOTE},
+    {"KEY_BACKSLASH", ALLEGRO_KEY_BACKSLASH},
+    {"KEY_COMMA", ALLEGRO_KEY_COMMA},
+    {"KEY_FULLSTOP", ALLEGRO_KEY_FULLSTOP},
+    {"KEY_SLASH", ALLEGRO_KEY_SLASH},
+    {"KEY_SPACE", ALLEGRO_KEY_SPACE},
+    {"KEY_INSERT", ALLEGRO_KEY_INSERT},
+    {"KEY_DELETE", ALLEGRO_KEY_DELETE},
+    {"KEY_HOME", ALLEGRO_KEY_HOME},
+    {"KEY_END", ALLEGRO_KEY_END},
+    {"KEY_PGUP", ALLEGRO_KEY_PGUP},
+    {"KEY_PGDN", ALLEGRO_KEY_PGDN},
+    {"KEY_LEFT", ALLEGRO_KEY_LEFT},
+    {"KEY_RIGHT", ALLEGRO_KEY_RIGHT},
+    {"KEY_UP", ALLEGRO_KEY_UP},
+    {"KEY_DOWN", ALLEGRO_KEY_DOWN},
+    {"KEY_PAD_SLASH", ALLEGRO_KEY_PAD_SLASH},
+    {"KEY_PAD_ASTERISK", ALLEGRO_KEY_PAD_ASTERISK},
+    {"KEY_PAD_MINUS", ALLEGRO_KEY_PAD_MINUS},
+    {"KEY_PAD_PLUS", ALLEGRO_KEY_PAD_PLUS},
+    {"KEY_PAD_DELETE", ALLEGRO_KEY_PAD_DELETE},
+    {"KEY_PAD_ENTER", ALLEGRO_KEY_PAD_ENTER},
+    {"KEY_PRINTSCREEN", ALLEGRO_KEY_PRINTSCREEN},
+    {"KEY_PAUSE", ALLEGRO_KEY_PAUSE},
+    {"KEY_ABNT_C1", ALLEGRO_KEY_ABNT_C1},
+    {"KEY_YEN", ALLEGRO_KEY_YEN},
+    {"KEY_KANA", ALLEGRO_KEY_KANA},
+    {"KEY_CONVERT", ALLEGRO_KEY_CONVERT},
+    {"KEY_NOCONVERT", ALLEGRO_KEY_NOCONVERT},
+    {"KEY_AT", ALLEGRO_KEY_AT},
+    {"KEY_CIRCUMFLEX", ALLEGRO_KEY_CIRCUMFLEX},
+    {"KEY_COLON2", ALLEGRO_KEY_COLON2},
+    {"KEY_KANJI", ALLEGRO_KEY_KANJI},
+    {"KEY_VOLUME_UP", ALLEGRO_KEY_VOLUME_UP},
+    {"KEY_VOLUME_DOWN", ALLEGRO_KEY_VOLUME_DOWN},
+    {"KEY_SEARCH", ALLEGRO_KEY_SEARCH},
+    {"KEY_DPAD_CENTER", ALLEGRO_KEY_DPAD_CENTER},
+    {"KEY_BUTTON_X", ALLEGRO_KEY_BUTTON_X},
+    {"KEY_BUTTON_Y", ALLEGRO_KEY_BUTTON_Y},
+    {"KEY_DPAD_UP", ALLEGRO_KEY_DPAD_UP},
+    {"KEY_DPAD_DOWN", ALLEGRO_KEY_DPAD_DOWN},
+    {"KEY_DPAD_LEFT", ALLEGRO_KEY_DPAD_LEFT},
+    {"KEY_DPAD_RIGHT", ALLEGRO_KEY_DPAD_RIGHT},
+    {"KEY_SELECT", ALLEGRO_KEY_SELECT},
+    {"KEY_START", ALLEGRO_KEY_START},
+    {"KEY_BUTTON_L1", ALLEGRO_KEY_BUTTON_L1},
+    {"KEY_BUTTON_R1", ALLEGRO_KEY_BUTTON_R1},
+    {"KEY_BUTTON_L2", ALLEGRO_KEY_BUTTON_L2},
+    {"KEY_BUTTON_R2", ALLEGRO_KEY_BUTTON_R2},
+    {"KEY_BUTTON_A", ALLEGRO_KEY_BUTTON_A},
+    {"KEY_BUTTON_B", ALLEGRO_KEY_BUTTON_B},
+    {"KEY_THUMBL", ALLEGRO_KEY_THUMBL},
+    {"KEY_THUMBR", ALLEGRO_KEY_THUMBR},
+    {"KEY_UNKNOWN", ALLEGRO_KEY_UNKNOWN},
+    {"KEY_MODIFIERS", ALLEGRO_KEY_MODIFIERS},
+    {"KEY_LSHIFT", ALLEGRO_KEY_LSHIFT},
+    {"KEY_RSHIFT", ALLEGRO_KEY_RSHIFT},
+    {"KEY_LCTRL", ALLEGRO_KEY_LCTRL},
+    {"KEY_RCTRL", ALLEGRO_KEY_RCTRL},
+    {"KEY_ALT", ALLEGRO_KEY_ALT},
+    {"KEY_ALTGR", ALLEGRO_KEY_ALTGR},
+    {"KEY_LWIN", ALLEGRO_KEY_LWIN},
+    {"KEY_RWIN", ALLEGRO_KEY_RWIN},
+    {"KEY_MENU", ALLEGRO_KEY_MENU},
+    {"KEY_SCROLLLOCK", ALLEGRO_KEY_SCROLLLOCK},
+    {"KEY_NUMLOCK", ALLEGRO_KEY_NUMLOCK},
+    {"KEY_CAPSLOCK", ALLEGRO_KEY_CAPSLOCK},
+    {"KEY_MAX", ALLEGRO_KEY_MAX},
+};
+
+static_assert(sizeof(key_table) / sizeof(key_table[0]) == key_code_count, "136 key names");
+
+} // namespace
+
+const char* key_code_name(int i) {
+    return key_table[i].name;
+}
 
 void fill_key_codes(key_codes& keys) {
-    static const int values[] = {GLOAM_KEYS(GLOAM_KEY_VALUE)};
-    static_assert(sizeof(values) / sizeof(values[0]) == key_code_count, "136 key names");
     for (int i = 0; i < key_code_count; ++i)
-        keys.values[i] = values[i];
+        keys.values[i] = key_table[i].value;
 }

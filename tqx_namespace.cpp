@@ -1,53 +1,37 @@
 // Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
+// docs/ describes every name registered here; tests/lua/test_reference_drift.lua holds them to it.
 #include "tqx_namespace.h"
 
 #include <chrono>
 #include <thread>
 
 #include "binding/binding.h"
+#include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/mouse.h"
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
-#include "corelib/misc/error_log.h"
-#include "corelib/misc/game_window.h"
-#include "corelib/screen-reader/screen_reader.h"
-#include "corelib/sound3d/sound3d.h"
-#include "corelib/sound3d/sound_pool3d.h"
-#include "corelib/soundplayer/soundplayer.h"
-// --- menus ---
-#include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/generic_menu.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/desktop.h"
+#include "corelib/misc/error_log.h"
+#include "corelib/misc/game_window.h"
+#include "corelib/misc/resources_path.h"
 #include "corelib/misc/text_screens.h"
+#include "corelib/screen-reader/screen_reader.h"
+#include "corelib/sound3d/sound3d.h"
+#include "corelib/sound3d/sound_pool3d.h"
 #include "corelib/soundplayer/bars.h"
-#include "corelib/soundplayer/learn_sounds.h"
-// --- end of menus ---
-// --- HRTF test menu ---
 #include "corelib/soundplayer/hrir_test.h"
-// --- end of HRTF test menu ---
+#include "corelib/soundplayer/learn_sounds.h"
+#include "corelib/soundplayer/soundplayer.h"
 
 ALLEGRO_DISPLAY* disp = nullptr;
 
 namespace {
-
-// Allegro's paths need the system; the path queries install it on demand like every other step.
-bool ensure_system() {
-    return al_is_system_installed() || al_install_system(ALLEGRO_VERSION_INT, atexit);
-}
-
-std::string standard_path(int id) {
-    if (!ensure_system()) return std::string();
-    ALLEGRO_PATH* path = al_get_standard_path(id);
-    if (!path) return std::string();
-    std::string text = al_path_cstr(path, '/');
-    al_destroy_path(path);
-    if (text.empty() || text.back() != '/') text += '/';
-    return text;
-}
 
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
@@ -62,15 +46,16 @@ void rest(double seconds) {
 
 } // namespace
 
+// --- Paths, clipboard, window, log and teardown ---
 std::string get_data_path_luabridge(const std::string& org_name, const std::string& app_name) {
-    if (!ensure_system()) return std::string();
+    if (!ensure_platform_system()) return std::string();
     al_set_org_name(org_name.c_str());
     al_set_app_name(app_name.c_str());
     return standard_path(ALLEGRO_USER_DATA_PATH);
 }
 
 std::string get_resources_path_luabridge() {
-    return standard_path(ALLEGRO_RESOURCES_PATH);
+    return resources_path();
 }
 
 bool copy_luabridge(const std::string& text) {
@@ -96,7 +81,7 @@ void end_game_luabridge() {
     end_game(disp);
 }
 
-// --- Input adaptors ---
+// --- Input: keyboard and mouse ---
 std::string keyboard_get_chars_luabridge(keyboard* kb) {
     return kb->get_chars(defaultf, 2, defaultq, 1);
 }
@@ -131,9 +116,9 @@ int get_dw(mouse* m) {
     return m->get_dw();
 }
 } // namespace mouse_luabridge
-// --- end of input adaptors ---
 
-// 3D sound: the listener and HRTF are class-wide, so the object a script calls them on is unused.
+// --- 3D sound ---
+// The listener and HRTF are class-wide: the object a script calls them on is not used.
 bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
     return sound3d::set_hrtf(on, name);
 }
@@ -149,7 +134,7 @@ bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
                                         static_cast<float>(z));
 }
 
-// --- Sound player adaptors ---
+// --- Sound player: fades and one-shots ---
 void fade_luabridge(sound* s) {
     fade(s, 0, -50, 2.5f);
 }
@@ -166,7 +151,7 @@ bool play_sound_luabridge(const std::string& name) {
     return play_sound(name);
 }
 
-// --- Menu adaptors ---
+// --- Menus: the dynamic menu ---
 void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
     m->add_item_sound(std::move(name), pos, nullptr, nullptr);
 }
@@ -178,10 +163,11 @@ void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned in
 void menu_set_display_luabridge(dynamic_menu* m) {
     if (disp) m->set_display(disp);
 }
-// --- end of menu adaptors ---
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
+
+    // --- Paths, clipboard, arguments, window, rest ---
     tqx.add_function("get_data_path", &get_data_path_luabridge)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
@@ -189,6 +175,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
 
+    // --- Speech: screen_reader ---
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()
         .add_function("speak_any", &screen_reader::speak_any)
@@ -219,7 +206,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("speak_sd_interrupt", &screen_reader::speak_sd_interrupt)
         .end_class();
 
-    // --- Classes: sound, sound_pool ---
+    // --- Sound: sound, sound_pool ---
     tqx.begin_class<sound>("sound")
         .add_constructor<>()
         .add_function("load", &sound::load)
@@ -271,6 +258,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("above_pitch", &sound_pool::above_pitch)
         .end_class();
 
+    // --- Input: mouse, keyboard ---
     tqx.begin_class<mouse>("mouse")
         .add_constructor<>()
         .add_function("button_down", &mouse::button_down)
@@ -286,7 +274,6 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_property("dz", &mouse_luabridge::get_dz)
         .add_property("dw", &mouse_luabridge::get_dw)
         .end_class();
-
     tqx.begin_class<keyboard>("keyboard")
         .add_constructor<>()
         .add_function("key_down", &keyboard::key_down)
@@ -297,7 +284,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("sticky", &keyboard::sticky)
         .end_class();
 
-    // --- menus: the class, after keyboard ---
+    // --- Menus: dynamic_menu ---
     tqx.begin_class<dynamic_menu>("dynamic_menu")
         .add_constructor<unsigned int>()
         .add_function("add_item_sound", &menu_add_item_sound_luabridge)
@@ -314,15 +301,15 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("select", &dynamic_menu::select)
         .add_data("move", &dynamic_menu::move)
         .end_class();
-    // --- end of menus: the class ---
 
+    // --- Timer ---
     tqx.begin_class<timer>("timer")
         .add_constructor<double>()
         .add_function("reset", &timer::reset)
         .add_property("count", &timer::get_count, &timer::set_count)
         .end_class();
 
-    // 3D sound. sound3d has no constructor: scripts reach it through sound_pool3d.
+    // --- 3D sound: sound3d (no constructor), sound_pool3d ---
     tqx.begin_class<sound3d>("sound3d")
         .add_function("play", &sound3d::play)
         .add_function("stop", &sound3d::stop)
@@ -350,41 +337,40 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         .end_class();
 
-    // --- menus: free functions before the sound players ---
+    // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
         .add_function("generic_menu", &generic_menu)
         .add_function("power_bar", &power_bar)
         .add_function("direction_bar", &direction_bar);
-    // --- end of menus: free functions before the sound players ---
 
-    // --- Sound player functions: fade ... play_sound_wait ---
+    // --- Sound player: fades and waits ---
     tqx.add_function("fade", &fade_luabridge)
         .add_function("fade_extended", &fade)
         .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
         .add_function("play_sound_wait", &soundplayer_play_sound_wait);
 
-    // --- menus: free functions before log ---
+    // --- Text screens and desktop: get_cpu_name, credits, instructions ---
     tqx.add_function("get_cpu_name", &get_cpu_name)
         .add_function("credits", &credits_luabridge)
         .add_function("instructions", &instructions);
-    // --- end of menus: free functions before log ---
 
+    // --- Error log ---
     tqx.add_function("log", &log_luabridge);
 
-    // --- Sound player: play_sound ---
+    // --- Sound player: one-shots ---
     tqx.add_function("play_sound", &play_sound_luabridge);
 
-    // --- menus: free functions after log ---
+    // --- Learn sounds; desktop: open_url ---
     tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
-    // --- end of menus: free functions after log ---
 
-    // --- HRTF test menu: the last free function ---
+    // --- HRTF test menu ---
     tqx.add_function("hrir_test", &hrir_test);
 
+    // --- Key codes: tqx.keys ---
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)
-        keys_ns.add_variable(key_code_names[i], &keys.values[i], false);
+        keys_ns.add_variable(key_code_name(i), &keys.values[i], false);
     keys_ns.end_namespace();
     tqx.end_namespace();
 }

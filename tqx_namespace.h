@@ -16,7 +16,8 @@ struct key_codes {
     int values[key_code_count];
 };
 void fill_key_codes(key_codes& keys);
-extern const char* const key_code_names[key_code_count];
+// The script name of entry i (0 to key_code_count - 1), "KEY_A" for the first.
+const char* key_code_name(int i);
 
 // Fills tqx on L. args and keys must outlive the interpreter.
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys);
@@ -58,9 +59,8 @@ bool set_hrtf_luabridge(sound3d* s, bool on, const std::string& name);
 bool set_listener_ori_luabridge(sound3d* s, int x, int y, int z, int up_x, int up_y, int up_z);
 bool set_listener_coords_luabridge(sound3d* s, int x, int y, int z);
 
-// --- Menu adaptors ---
+// Menu adaptors.
 class dynamic_menu;
 void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos);
 void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos);
 void menu_set_display_luabridge(dynamic_menu* m);
-// --- end of menu adaptors ---

@@ -7,12 +7,40 @@ namespace {
 
 // Name of the property or variable being assigned, for the error message of a bad value.
 const char* g_assigning = nullptr;
+// Name of the class being constructed: a call through __call has no name of its own.
+const char* g_constructing = nullptr;
 
 struct assigning_scope {
     const char* saved;
     explicit assigning_scope(const char* name) : saved(g_assigning) { g_assigning = name; }
     ~assigning_scope() { g_assigning = saved; }
+    assigning_scope(const assigning_scope&) = delete;
+    assigning_scope& operator=(const assigning_scope&) = delete;
 };
+
+// Pushes "file:line: " of the nearest frame running script code, or "" if there is none. Lua's
+// own errors name the caller's line; a setter runs one C frame below __newindex, so level 1
+// alone would name no line.
+void push_script_where(lua_State* L) {
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        lua_getinfo(L, "Sl", &ar);
+        if (ar.currentline > 0) {
+            lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+            return;
+        }
+    }
+    lua_pushliteral(L, "");
+}
+
+// Raises the message on top of the stack, prefixed with the script's file and line.
+[[noreturn]] void script_error(lua_State* L) {
+    push_script_where(L);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    lua_error(L);
+    throw 0; // lua_error does not return
+}
 
 const char* type_name_at(lua_State* L, int idx) {
     if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx)) {
@@ -54,8 +82,11 @@ int object_newindex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
     const char* cls = lua_tostring(L, lua_upvalueindex(3));
-    if (!lua_isnil(L, -1)) return luaL_error(L, "property '%s' of '%s' is read-only", key, cls);
-    return luaL_error(L, "'%s' has no property named '%s'", cls, key ? key : "?");
+    if (!lua_isnil(L, -1))
+        lua_pushfstring(L, "property '%s' of '%s' is read-only", key, cls);
+    else
+        lua_pushfstring(L, "'%s' has no property named '%s'", cls, key ? key : "?");
+    script_error(L);
 }
 
 int object_gc(lua_State* L) {
@@ -72,7 +103,8 @@ int object_tostring(lua_State* L) {
 }
 
 int no_constructor(lua_State* L) {
-    return luaL_error(L, "class '%s' has no constructor", lua_tostring(L, lua_upvalueindex(1)));
+    lua_pushfstring(L, "class '%s' has no constructor", lua_tostring(L, lua_upvalueindex(1)));
+    script_error(L);
 }
 
 // __index of a namespace: upvalue 1 the variable getters.
@@ -99,8 +131,11 @@ int namespace_newindex(lua_State* L) {
     lua_pop(L, 1);
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1)) return luaL_error(L, "'%s.%s' is read-only", ns, key);
-    return luaL_error(L, "'%s' has no variable named '%s'", ns, key ? key : "?");
+    if (!lua_isnil(L, -1))
+        lua_pushfstring(L, "'%s.%s' is read-only", ns, key);
+    else
+        lua_pushfstring(L, "'%s' has no variable named '%s'", ns, key ? key : "?");
+    script_error(L);
 }
 
 } // namespace
@@ -113,13 +148,26 @@ void raw_setfield(lua_State* L, int t, const char* name) {
 
 void type_error(lua_State* L, int idx, const char* expected) {
     if (g_assigning) {
-        luaL_error(L, "bad value for '%s' (%s expected, got %s)", g_assigning, expected,
-                   type_name_at(L, idx));
+        lua_pushfstring(L, "bad value for '%s' (%s expected, got %s)", g_assigning, expected,
+                        type_name_at(L, idx));
+        script_error(L);
+    }
+    if (g_constructing) {
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", idx, g_constructing,
+                        expected, type_name_at(L, idx));
+        script_error(L);
     }
     lua_pushfstring(L, "%s expected, got %s", expected, type_name_at(L, idx));
     luaL_argerror(L, idx, lua_tostring(L, -1));
     // luaL_argerror does not return; this satisfies [[noreturn]] for the compiler.
     throw 0;
+}
+
+constructing_scope::constructing_scope(const char* class_name) : saved_(g_constructing) {
+    g_constructing = class_name;
+}
+constructing_scope::~constructing_scope() {
+    g_constructing = saved_;
 }
 
 void push_object(lua_State* L, const void* key, void* ptr, bool owned, void (*destroy)(void*)) {

@@ -107,8 +107,11 @@ template <class T, class V> int field_set_thunk(lua_State* L) {
 }
 
 template <class T, class... A> int constructor_thunk(lua_State* L) {
-    // Index 1 is the class table itself (the call goes through its __call).
-    auto args = read_args<A...>(L, 2, std::index_sequence_for<A...>{});
+    // The call goes through the class table's __call, which passes the table first; without it
+    // the author's first argument is argument #1 again.
+    lua_remove(L, 1);
+    constructing_scope scope(class_info<T>::name());
+    auto args = read_args<A...>(L, 1, std::index_sequence_for<A...>{});
     T* obj = std::apply([](auto&... a) { return new T(a...); }, args);
     push_object(L, class_info<T>::key(), obj, true, [](void* p) { delete static_cast<T*>(p); });
     return 1;
@@ -146,6 +149,7 @@ template <class T, class R, class... A> void push_method(lua_State* L, R (*f)(T*
 } // namespace detail
 
 class namespace_builder;
+// t[name] = top of stack, popping it, without metamethods (namespaces have a __newindex).
 void raw_setfield(lua_State* L, int t, const char* name);
 
 // Builds one class of a namespace. Members are kept in the three tables that the object's
@@ -256,8 +260,6 @@ class namespace_builder {
 };
 
 // Non-template parts of registration (binding.cpp).
-// t[name] = top of stack, popping it, without metamethods (namespaces have a __newindex).
-void raw_setfield(lua_State* L, int t, const char* name);
 void open_class(lua_State* L, const void* key, const char* name, int ns_table, int* class_table,
                 int* methods, int* getters, int* setters);
 void set_class_call(lua_State* L, int class_table, lua_CFunction f);

@@ -12,9 +12,23 @@
 
 namespace binding {
 
-// Raises "bad argument #n to 'f' (<expected> expected, got <type>)", or, inside a property
-// write, "bad value for property 'p' (...)". Never returns.
+// Raises "bad argument #n to 'f' (<expected> expected, got <type>)", or, inside a property or
+// variable write, "bad value for 'p' (<expected> expected, got <type>)". Both begin with the
+// script's file and line, as Lua's own errors do. Never returns.
 [[noreturn]] void type_error(lua_State* L, int idx, const char* expected);
+
+// While one is alive, argument errors name the class being constructed, 'timer' in
+// "bad argument #1 to 'timer' (...)": a constructor is reached through __call, which has no name.
+class constructing_scope {
+  public:
+    explicit constructing_scope(const char* class_name);
+    ~constructing_scope();
+    constructing_scope(const constructing_scope&) = delete;
+    constructing_scope& operator=(const constructing_scope&) = delete;
+
+  private:
+    const char* saved_;
+};
 
 // Identity of a registered class: the registry key of its metatable and its script name.
 template <class T> struct class_info {

@@ -5,12 +5,8 @@
 // Unlike the game, an uncaught error is printed with its traceback and the exit status is 1, so
 // test runners see failures; the error log is opened as the game opens it.
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "corelib/misc/error_log.h"
-#include "lua_engine.h"
-#include "tqx_namespace.h"
+#include "engine_start.h"
 
 namespace {
 
@@ -27,20 +23,14 @@ int main(int argc, char** argv) {
         std::fputs("usage: tqx-host script.lua [args...]\n", stderr);
         return 2;
     }
-    LuaEngine* engine = new LuaEngine();
-    std::vector<std::string> args(argv, argv + argc);
-    key_codes keys;
-    fill_key_codes(keys);
-    register_tqx(engine->L(), args, keys);
-    log_open("errors.log");
+    engine_session session(argc, argv);
 
-    lua_State* L = engine->L();
+    lua_State* L = session.engine().L();
     lua_pushcfunction(L, &traceback);
     int status = luaL_loadfile(L, argv[1]);
     if (status == 0) status = lua_pcall(L, 0, 0, -2);
     if (status != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
 
-    delete engine;
-    end_game_luabridge();
+    session.close();
     return status == 0 ? 0 : 1;
 }

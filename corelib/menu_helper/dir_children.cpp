@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/resources_path.h"
 
@@ -47,7 +48,7 @@ std::string path_leaf(const std::string& path) {
 
 std::vector<std::string> get_dir_children(std::string dir, int dir_or_file) {
     std::vector<std::string> names;
-    if (!al_is_system_installed()) al_install_system(ALLEGRO_VERSION_INT, atexit);
+    ensure_platform_system();
     open_directory d;
     d.entry.reset(al_create_fs_entry(dir.c_str()));
     if (!d.entry) {

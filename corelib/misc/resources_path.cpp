@@ -1,16 +1,20 @@
-// The program's resources directory, where its own text files lie.
+// The program's resources directory, where its own text files lie, and Allegro's other places.
 #include "corelib/misc/resources_path.h"
-
-#include <cstdlib>
 
 #include <allegro5/allegro.h>
 
-std::string resources_path() {
-    if (!al_is_system_installed() && !al_install_system(ALLEGRO_VERSION_INT, atexit)) return "";
-    ALLEGRO_PATH* path = al_get_standard_path(ALLEGRO_RESOURCES_PATH);
-    if (!path) return "";
+#include "corelib/allegro_stuff/platform_system.h"
+
+std::string standard_path(int id) {
+    if (!ensure_platform_system()) return std::string();
+    ALLEGRO_PATH* path = al_get_standard_path(id);
+    if (!path) return std::string();
     std::string text = al_path_cstr(path, '/');
     al_destroy_path(path);
     if (text.empty() || text.back() != '/') text += '/';
     return text;
+}
+
+std::string resources_path() {
+    return standard_path(ALLEGRO_RESOURCES_PATH);
 }

@@ -193,7 +193,8 @@ TEST_F(BindingTest, ConversionErrorsNameTheArgument) {
         {"bad value for a property", "local c = t.counter(1) c.value = {}",
          "bad value for 'value' (number expected, got table)"},
         {"class without constructor", "t.sealed()", "class 'sealed' has no constructor"},
-        {"constructor argument", "t.counter({})", "number expected, got table"},
+        {"constructor argument counted as written", "t.counter({})",
+         "bad argument #1 to 'counter' (number expected, got table)"},
         {"read-only namespace variable", "t.fixed.N = 1", "'fixed.N' is read-only"},
         {"unknown namespace variable", "t.fixed.M = 1", "'fixed' has no variable named 'M'"},
         {"list variable takes only a table", "t.list = 5",
@@ -202,6 +203,40 @@ TEST_F(BindingTest, ConversionErrorsNameTheArgument) {
     for (const auto& c : cases) {
         const std::string err = run(c.expr);
         EXPECT_NE(err.find(c.expected), std::string::npos) << c.name << ": got \"" << err << "\"";
+    }
+}
+
+// Every error a script author can cause starts with the author's file and line, as Lua's do;
+// a property write reaches its setter through __newindex, one frame further from the script.
+TEST_F(BindingTest, ErrorsNameTheScriptFileAndLine) {
+    const ValueCase cases[] = {
+        {"bad value for a property", "c.value = {}",
+         "author.lua:2: bad value for 'value' (number expected, got table)"},
+        {"bad value for a namespace variable", "t.list = 5",
+         "author.lua:2: bad value for 'list' (table expected, got number)"},
+        {"read-only property", "c.readonly_value = 3",
+         "author.lua:2: property 'readonly_value' of 'counter' is read-only"},
+        {"missing property written", "c.nothing = 3",
+         "author.lua:2: 'counter' has no property named 'nothing'"},
+        {"read-only namespace variable", "t.fixed.N = 1", "author.lua:2: 'fixed.N' is read-only"},
+        {"constructor argument", "t.counter('x')",
+         "author.lua:2: bad argument #1 to 'counter' (number expected, got string)"},
+        {"free function argument", "t.doubled({})",
+         "author.lua:2: bad argument #1 to 'doubled' (number expected, got table)"},
+        {"method argument", "c:add('many')",
+         "author.lua:2: bad argument #1 to 'add' (number expected, got string)"},
+        {"class without constructor", "t.sealed()",
+         "author.lua:2: class 'sealed' has no constructor"},
+    };
+    for (const auto& c : cases) {
+        const std::string chunk = std::string("local c = t.counter(1)\n") + c.expr + "\n";
+        std::string err;
+        if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "@author.lua") != 0 ||
+            lua_pcall(L, 0, 0, 0) != 0) {
+            err = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+            lua_pop(L, 1);
+        }
+        EXPECT_EQ(err, c.expected) << c.name;
     }
 }
 

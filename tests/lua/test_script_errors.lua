@@ -1,0 +1,45 @@
+-- Errors a script author meets on tqx: arguments numbered as written, and every message, also a
+-- property write's, beginning with the author's file and line as Lua's own errors do.
+local t = require("testlib")
+
+-- Each case is the author's file, author.lua; its error must read exactly as given.
+local cases = {
+  {"timer: a string tick length is argument #1", "local x = tqx.timer('x')",
+   "author.lua:1: bad argument #1 to 'timer' (number expected, got string)"},
+  {"sound_pool: a table size is argument #1", "\nlocal p = tqx.sound_pool({})",
+   "author.lua:2: bad argument #1 to 'sound_pool' (number expected, got table)"},
+  {"dynamic_menu: nil as the number of items", "local m = tqx.dynamic_menu(nil)",
+   "author.lua:1: bad argument #1 to 'dynamic_menu' (number expected, got nil)"},
+  {"sound_pool3d: a word as the size", "local p = tqx.sound_pool3d('many')",
+   "author.lua:1: bad argument #1 to 'sound_pool3d' (number expected, got string)"},
+  {"sound3d has no constructor", "local s = tqx.sound3d()",
+   "author.lua:1: class 'sound3d' has no constructor"},
+  {"sound.gain given a table", "local s = tqx.sound()\ns.gain = {}",
+   "author.lua:2: bad value for 'gain' (number expected, got table)"},
+  {"sound.pan given a word", "local s = tqx.sound()\n\n\ns.pan = 'left'",
+   "author.lua:4: bad value for 'pan' (number expected, got string)"},
+  {"timer.count given a table", "local c = tqx.timer(1)\nc.count = {}",
+   "author.lua:2: bad value for 'count' (number expected, got table)"},
+  {"sound_pool.pan_step given nil", "local p = tqx.sound_pool(2)\np.pan_step = nil",
+   "author.lua:2: bad value for 'pan_step' (number expected, got nil)"},
+  {"writing the read-only sound.active", "local s = tqx.sound()\ns.active = true",
+   "author.lua:2: property 'active' of 'sound' is read-only"},
+  {"a property the class lacks", "local k = tqx.keyboard()\nk.sticky_keys = true",
+   "author.lua:2: 'keyboard' has no property named 'sticky_keys'"},
+  {"tqx.arg given a string", "tqx.arg = 'x'",
+   "author.lua:1: bad value for 'arg' (table expected, got string)"},
+  {"writing a key code", "\ntqx.keys.KEY_A = 2",
+   "author.lua:2: 'keys.KEY_A' is read-only"},
+  {"a method argument", "local s = tqx.sound()\ns:preload('one.ogg')",
+   "author.lua:2: bad argument #1 to 'preload' (table expected, got string)"},
+}
+local arg_before = tqx.arg
+for _, c in ipairs(cases) do
+  local name, script, expected = c[1], c[2], c[3]
+  t.write_file("author.lua", script .. "\n")
+  local ok, err = pcall(dofile, "author.lua")
+  t.eq(ok, false, name .. ": raises")
+  t.eq(err, expected, name)
+end
+t.same_list(tqx.arg, arg_before, "the rejected tqx.arg keeps its list")
+t.eq(tqx.keys.KEY_A, 1, "the rejected key write keeps KEY_A")
