@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The minigame runner (tools/run_minigame.sh): each shipped game and the template start at their
+# instructions straight away, with no logo and no menu, and Escape ends the run with the game's
+# result printed. The template is played to its result, once by name and once from a copy
+# outside extras/ under a new name. A game that does not exist, or no game, is a clear error.
+set -euo pipefail
+source "$SRC_DIR/tests/rig/lib.sh"
+source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/game_lib.sh"
+
+runner=$SRC_DIR/tools/run_minigame.sh
+template_rules="Knock knock. A ghost knocks 5 times, on the door to your left or to your right. Press the left or right arrow for the side you heard. F1 repeats this, escape leaves."
+
+# run GAME: start the runner on GAME in the scratch folder and find its window.
+run() {
+  rig_spoken_clear
+  GLOAM_MANOR_GAME_DIR=$SCRATCH rig_start bash "$runner" "$1"
+  rig_window >/dev/null || rig_fail "the runner opened no window for $1"
+}
+
+# ended_with TEXT: the runner ended with status 0 and printed TEXT.
+ended_with() {
+  local st
+  st=$(rig_wait_exit 20) || rig_fail "the runner did not end"
+  rig_assert_eq 0 "$st" "exit status"
+  rig_assert_eq "$1" "$(cat "$RIG_OUT")" "what the runner printed"
+  no_errors
+}
+
+# knock_knock: play the template, guessing left every time: five knocks, each with its verdict,
+# a wrong guess told with the side the knock came from.
+knock_knock() {
+  local n
+  said "$template_rules Press enter to start." 20
+  not_said "$main_intro"
+  rig_spoken_clear
+  tap Return
+  for n in 1 2 3 4 5; do
+    # A knock comes a second after the start or the last verdict.
+    sleep 1.3
+    tap Left
+    rig_wait_spoken '^(Right\.|No, right\.)$' 10 >/dev/null || rig_fail "no verdict on knock $n"
+    echo "ok: knock $n: $(grep -E '^(Right\.|No, right\.)$' "$RIG_SPOKEN" | tail -n 1)"
+    [ "$n" = 5 ] || rig_spoken_clear
+  done
+}
+
+shell_scratch
+cp "$GAME_DIR"/extras/* extras/ 2>/dev/null || true
+cp -r "$GAME_DIR/extras/kit" extras/
+house_offline
+
+echo "--- every shipped game starts at its instructions; Escape leaves"
+# Each game's first words, as its own test knows them.
+while IFS='|' read -r game first; do
+  run "$game"
+  heard "$first" 20
+  not_said "$main_intro"
+  rig_spoken_clear
+  sleep 0.3
+  tap Escape
+  ended_with "run_game_$game returned nil"
+done <<'EOF_GAMES'
+bone_minstrel|Bone minstrel. A skeleton drums on its bones.
+dunk_the_fruit|Dunk the fruit. A fruit bobs along the tub in front of you.
+flee_the_vault|Flee the vault. You are locked in a dark vault
+gourd_dash|Gourd dash. Gourds roll down three lanes toward you
+hag_construct|Hag construct. Build the hag from her parts
+ring_toss|Ring toss. A bottle hums somewhere in front of you
+spooky_jumble|Spooky jumble. You hear the letters of a spooky word
+EOF_GAMES
+
+echo "--- the template, played to its result"
+export GLOAM_MANOR_SEED=5
+run minigame_template
+knock_knock
+said "$reader_help" 10
+# Left every time, and the ghost knocked on the left twice.
+said "You heard 2 of 5 knocks right."
+close_result
+ended_with "run_game_minigame_template returned true (lost)"
+
+echo "--- a copy of the template outside extras/, under its own name"
+mkdir -p mine
+sed 's/run_game_minigame_template/run_game_knock_knock/' extras/minigame_template >mine/knock_knock
+ln -s "$GAME_DIR/sounds/minigame_template" sounds/knock_knock
+run ./mine/knock_knock
+said "$template_rules Press enter to start." 20
+rig_spoken_clear
+sleep 0.3
+tap Escape
+ended_with "run_game_knock_knock returned nil"
+
+echo "--- a game that is not there, and no game"
+st=0
+GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
+rig_assert_eq 1 "$st" "exit status for a missing game"
+grep -Fq "no minigame no_such_game in $SCRATCH/extras" err.txt || rig_fail "no clear error: $(cat err.txt)"
+echo "ok: a missing game is named"
+st=0
+GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
+rig_assert_eq 2 "$st" "exit status for a missing game file"
+grep -Fq "no game file ./mine/none" err.txt || rig_fail "no clear error: $(cat err.txt)"
+st=0
+bash "$runner" >out.txt 2>err.txt || st=$?
+rig_assert_eq 2 "$st" "exit status without a game"
+grep -Fq "usage:" err.txt || rig_fail "no usage: $(cat err.txt)"
+echo "ok: usage shown"
