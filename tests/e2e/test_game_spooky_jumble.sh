@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Spooky jumble, from the porch (offered by a house that does not mark it as a testing game):
-# the player unscrambles the spoken letters against the game's word list. Escape while typing,
+# the player unscrambles the spoken letters against the game's word list. Letters and Backspace
+# spoken as typed, F1 heard before Enter, Escape while typing,
 # Enter on its own and F1 while typing, a wrong word, answers in capitals with spaces around,
 # one right answer (a loss, ending survival mode) and exactly two (no loss, going on).
 set -euo pipefail
@@ -64,7 +65,7 @@ export GLOAM_MANOR_SEED=13
 game_start
 to_main_menu
 
-echo "--- instructions, Escape while typing"
+echo "--- instructions; typed letters and Backspace spoken, F1 at once while typing; Escape"
 to_game_menu 1 porch spooky_jumble
 learn_sounds_are "jumble lost" "jumble won" "letters jumble" "right answer" "wrong answer"
 press Return
@@ -72,7 +73,26 @@ said "$instructions"
 rig_spoken_clear
 tap Return
 prompt 1
+rig_spoken_clear
 rig_type "gho"
+said G 2
+said H 2
+said O 2
+rig_spoken_clear
+tap BackSpace
+said "Deleted O." 2
+rig_spoken_clear
+tap F1
+# The rules come before Enter, then the letters and what was typed so far.
+said "$rules" 2
+heard "Word 1 of 5: " 2
+said "You typed G, H." 2
+rig_spoken_clear
+tap BackSpace
+tap BackSpace
+said "Deleted G." 2
+tap BackSpace
+said "Nothing to delete." 2
 tap Escape
 left_at_once "while typing"
 
