@@ -35,10 +35,24 @@ solve() {
   return 1
 }
 
+# type_keys TEXT: type TEXT one key at a time, as a player does (letters, capitals with Shift,
+# spaces). The game echoes each key as it sees it press, so keys must not come in one burst.
+type_keys() {
+  local i char
+  for ((i = 0; i < ${#1}; i++)); do
+    char=${1:i:1}
+    case $char in
+      " ") tap space ;;
+      [A-Z]) tap "shift+${char,}" ;;
+      *) tap "$char" ;;
+    esac
+  done
+}
+
 # answer TEXT: type TEXT and press Enter.
 answer() {
   rig_spoken_clear
-  rig_type "$1"
+  type_keys "$1"
   tap Return
 }
 
@@ -74,7 +88,7 @@ rig_spoken_clear
 tap Return
 prompt 1
 rig_spoken_clear
-rig_type "gho"
+type_keys "gho"
 said G 2
 said H 2
 said O 2

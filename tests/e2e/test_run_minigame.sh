@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The minigame runner (tools/run_minigame.sh): each shipped game and the template start at their
 # instructions straight away, with no logo and no menu, and Escape ends the run with the game's
-# result printed. The template is played to its result, once by name and once from a copy
-# outside extras/ under a new name. A game that does not exist, or no game, is a clear error.
+# result printed. The template is played to its result, and a copy of it outside extras/ runs
+# under its new name; a game run so sees the shell's globals. A game that does not exist, or no game, is a clear error.
 set -euo pipefail
 source "$SRC_DIR/tests/rig/lib.sh"
 source "$SRC_DIR/tests/e2e/shell_lib.sh"
@@ -90,6 +90,32 @@ rig_spoken_clear
 sleep 0.3
 tap Escape
 ended_with "run_game_knock_knock returned nil"
+
+echo "--- the shell's globals, and a game's own results"
+cat >mine/globals_seen <<'LUA'
+function run_game_globals_seen()
+  local f = assert(io.open("globals.txt", "w"))
+  for _, name in ipairs({"sr", "select", "move", "music", "show_message", "format_time",
+      "arrow_movement", "display_file", "run_game", "json", "house"}) do
+    f:write(name, " ", type(_G[name]), "\n")
+  end
+  f:close()
+  return 7, "and more"
+end
+LUA
+run ./mine/globals_seen
+ended_with "run_game_globals_seen returned 7, and more"
+rig_assert_eq "sr userdata
+select userdata
+move userdata
+music userdata
+show_message function
+format_time function
+arrow_movement function
+display_file function
+run_game function
+json table
+house table" "$(cat globals.txt)" "the globals a game sees"
 
 echo "--- a game that is not there, and no game"
 st=0
