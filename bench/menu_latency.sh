@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 out=${1:-out}
 host=$PWD/$out/game/tqx-host
 [[ -x $host ]] || { echo "build first: $host is missing" >&2; exit 1; }
-source tests/rig/lib.sh
-rig_scratch
+source tests/e2e/lib.sh
+scratch
 runs=${RUNS:-40}
 
 # A speech-dispatcher of our own whose module stamps every message with the time it arrives.
@@ -36,7 +36,7 @@ CONF
 HOME=$sd speech-dispatcher -s -C "$sd/conf" -c unix_socket -S "$sd/speechd.sock" -t 0 \
   -P "$sd/speechd.pid" -L "$sd/log/speechd.log" </dev/null >"$sd/out" 2>&1 &
 sd_pid=$!
-rig_on_exit "kill $sd_pid"
+on_exit "kill $sd_pid"
 export SPEECHD_ADDRESS=unix_socket:$sd/speechd.sock
 until [[ -S $sd/speechd.sock ]]; do sleep 0.01; done
 
@@ -85,7 +85,7 @@ out:close()
 LUA
 : >"$stamps"
 rm -f go
-rig_start "$host" handoff.lua "$runs"
+start_program "$host" handoff.lua "$runs"
 wait_stamp "warm up" >/dev/null
 handoff=()
 for ((i = 1; i <= runs; i++)); do
@@ -95,7 +95,7 @@ for ((i = 1; i <= runs; i++)); do
   sent=$(sed -n "${i}p" handoff.sent)
   handoff+=($((arrived / 1000 - sent)))
 done
-rig_wait_exit >/dev/null
+wait_exit >/dev/null
 
 # 2. The menu: Down pressed on the window, the next item's text arriving at the module.
 cat >menu.lua <<'LUA'
@@ -105,8 +105,8 @@ for i = 1, 10 do items[i] = "item " .. i end
 tqx.create_menu(items, {}):run_extended("", "", 1, true)
 LUA
 : >"$stamps"
-rig_start "$host" menu.lua
-rig_window >/dev/null
+start_program "$host" menu.lua
+find_window >/dev/null
 wait_stamp "item 1" >/dev/null
 from_start=()
 noop_time=()
@@ -114,7 +114,7 @@ pos=1
 for ((i = 1; i <= runs; i++)); do
   pos=$((pos % 10 + 1))
   t0=$(date +%s%N)
-  xdotool key --delay 0 --window "$RIG_WINDOW" Down
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Down
   arrived=$(wait_stamp "item $pos")
   from_start+=($(((arrived - t0) / 1000)))
   # What starting xdotool and reaching the X server costs before any key is sent.
@@ -127,7 +127,7 @@ done
 
 # 3. CPU while the menu waits for a key.
 # The main thread runs the menu; the audio library's mixer and the event threads are counted apart.
-pid=$(rig_program_pid)
+pid=$(program_pid)
 ticks() { awk '{ print $14 + $15 }' "$1"; }
 all_ticks() { cat /proc/"$1"/task/*/stat | awk '{ t += $14 + $15 } END { print t }'; }
 hz=$(getconf CLK_TCK)
@@ -137,8 +137,8 @@ a0=$(all_ticks "$pid")
 sleep "$idle_s"
 c1=$(ticks "/proc/$pid/task/$pid/stat")
 a1=$(all_ticks "$pid")
-xdotool key --window "$RIG_WINDOW" Escape
-rig_wait_exit >/dev/null
+xdotool key --window "$PROGRAM_WINDOW" Escape
+wait_exit >/dev/null
 
 # 4. For comparison: the learn-sounds menu while a sound plays (it asks the keyboard back to
 # back for Space).
@@ -149,21 +149,21 @@ tqx.game_window("Learn bench", true)
 tqx.learn_sounds("snd")
 LUA
 : >"$stamps"
-rig_start "$host" learn.lua
-rig_window >/dev/null
+start_program "$host" learn.lua
+find_window >/dev/null
 wait_stamp "long" >/dev/null
-xdotool key --window "$RIG_WINDOW" Return
+xdotool key --window "$PROGRAM_WINDOW" Return
 sleep 0.5
-pid=$(rig_program_pid)
+pid=$(program_pid)
 l0=$(ticks "/proc/$pid/task/$pid/stat")
 sleep 3
 l1=$(ticks "/proc/$pid/task/$pid/stat")
-xdotool keydown --window "$RIG_WINDOW" space
+xdotool keydown --window "$PROGRAM_WINDOW" space
 sleep 0.1
 xdotool keyup space
 sleep 0.2
-xdotool key --window "$RIG_WINDOW" Escape
-rig_wait_exit >/dev/null
+xdotool key --window "$PROGRAM_WINDOW" Escape
+wait_exit >/dev/null
 
 echo "Menu benchmark, $runs samples each (times from CLOCK_REALTIME, module stamps by date):"
 stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"

@@ -10,18 +10,17 @@ SRC_DIR=$PWD
 out=$(cd "${1:-out}" && pwd)
 runs=${2:-10}
 export SRC_DIR GAME_DIR=$out/game GLOAM_MANOR=$out/game/gloam-manor
-source tests/rig/lib.sh
-source tests/e2e/shell_lib.sh
+source tests/e2e/lib.sh
 
-shell_scratch
+game_folder
 house_offline
 ms() { echo $(($(date +%s%N) / 1000000)); }
 total=0 best=
 for ((run = 1; run <= runs; run++)); do
-  rig_spoken_clear
+  forget_spoken
   t0=$(ms)
-  rig_start "$GLOAM_MANOR"
-  w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$(rig_program_pid)" | head -1)
+  start_program "$GLOAM_MANOR"
+  w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$(program_pid)" | head -1)
   xdotool windowfocus --sync "$w"
   xdotool mousemove --window "$w" 10 10
   # Presses of 20 ms: the logo polls every 5 ms and misses a press released before it looks.
@@ -35,6 +34,6 @@ for ((run = 1; run <= runs; run++)); do
   [[ -z $best || $took -lt $best ]] && best=$took
   echo "run $run: ${took} ms"
   xdotool key --window "$w" Escape
-  rig_wait_exit 20 >/dev/null
+  wait_exit 20 >/dev/null
 done
 echo "start to first main menu item spoken: mean $((total / runs)) ms, best $best ms of $runs runs"

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils xdg-utils
   sox libsox-fmt-all ffmpeg opus-tools fonts-dejavu-core
   libgtest-dev libbenchmark-dev
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${1:-}" = "--list" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
 

@@ -2,9 +2,8 @@
 # The power and direction bars: automatic sweeps, the player's sweep and its keys, a bad file.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/menus_common.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 tone loop.wav 0.2 500
 
@@ -31,70 +30,70 @@ LUA
 # auto KIND TARGET MIN MAX: runs without keys; prints the result and the seconds.
 auto() {
   rm -f result
-  timeout 30 "$TQX_HOST" bar.lua "$1" "$2" "$3" "$4" 0.01 || rig_fail "bar run failed"
+  timeout 30 "$TQX_HOST" bar.lua "$1" "$2" "$3" "$4" 0.01 || fail "bar run failed"
   cat result
 }
 
 echo "# automatic sweeps"
 read -r r secs < <(auto power 80 50 150)
-rig_assert_eq 81 "$r" "power_bar(80, 50, 150) ends one above its target"
-rig_assert_between 0.31 3 "$secs" "seconds for 31 steps of 0.01 s"
+assert_eq 81 "$r" "power_bar(80, 50, 150) ends one above its target"
+assert_between 0.31 3 "$secs" "seconds for 31 steps of 0.01 s"
 read -r r secs < <(auto direction 20 -50 50)
-rig_assert_eq 20 "$r" "direction_bar(20, -50, 50) ends on its target"
-rig_assert_between 0.71 3 "$secs" "seconds for 71 steps of 0.01 s"
+assert_eq 20 "$r" "direction_bar(20, -50, 50) ends on its target"
+assert_between 0.71 3 "$secs" "seconds for 71 steps of 0.01 s"
 read -r r secs < <(auto power 200 50 100)
-rig_assert_eq 201 "$r" "power_bar ignores max when automatic"
+assert_eq 201 "$r" "power_bar ignores max when automatic"
 
 echo "# a sound file that cannot be loaded"
 rm -f errors.log
 timeout 30 "$TQX_HOST" bar.lua power 80 50 150 0.01 no-window missing.wav
-rig_assert_eq -100 "$(cut -d' ' -f1 result)" "power_bar with a missing file"
-rig_assert_eq "Could not load power bar sound." "$(cat errors.log)" "its log line"
+assert_eq -100 "$(cut -d' ' -f1 result)" "power_bar with a missing file"
+assert_eq "Could not load power bar sound." "$(cat errors.log)" "its log line"
 timeout 30 "$TQX_HOST" bar.lua direction 0 -50 50 0.01 no-window missing.wav
-rig_assert_eq -100 "$(cut -d' ' -f1 result)" "direction_bar with a missing file"
-rig_assert_eq "Could not load direction bar sound." "$(cat errors.log)" "its log line"
+assert_eq -100 "$(cut -d' ' -f1 result)" "direction_bar with a missing file"
+assert_eq "Could not load direction bar sound." "$(cat errors.log)" "its log line"
 
 # interactive KIND TARGET MIN MAX: starts the bar with a window and waits for its sweep.
 interactive() {
   rm -f result
-  rig_start "$TQX_HOST" bar.lua "$1" "$2" "$3" "$4" 0.01 window
-  rig_window >/dev/null || rig_fail "no window"
+  start_program "$TQX_HOST" bar.lua "$1" "$2" "$3" "$4" 0.01 window
+  find_window >/dev/null || fail "no window"
   sleep 0.6
 }
 
 echo "# the player's sweep: Space stops it on the value reached"
-rig_record_start sweep.wav
+record_start sweep.wav
 interactive power -1 50 150
 tap space
-finish
-rig_record_stop
+expect_exit 0
+record_stop
 read -r r secs <result
-rig_assert_between 51 150 "$r" "power_bar stopped with Space (pitch %)"
-rig_assert_between -60 0 "$(rig_level sweep.wav)" "dB of the sweeping sound"
+assert_between 51 150 "$r" "power_bar stopped with Space (pitch %)"
+assert_between -60 0 "$(sound_level sweep.wav)" "dB of the sweeping sound"
 interactive direction 999 -50 50
 tap space
-finish
+expect_exit 0
 read -r r secs <result
-rig_assert_between -49 50 "$r" "direction_bar(999) asks the player; Space stops it (pan)"
+assert_between -49 50 "$r" "direction_bar(999) asks the player; Space stops it (pan)"
 
 echo "# Backspace, Escape and Alt+F4 cancel"
 interactive power 10 50 150
-rig_record_start cancel.wav
+record_start cancel.wav
 tap BackSpace
 sleep 0.3
-rig_record_stop
-finish
-rig_assert_eq -101 "$(cut -d' ' -f1 result)" "Backspace"
-rig_trim_silence cancel.wav cancel_trim.wav
-rig_assert_between 0 0.4 "$(rig_duration cancel_trim.wav)" "seconds heard after Backspace (silenced)"
+record_stop
+expect_exit 0
+assert_eq -101 "$(cut -d' ' -f1 result)" "Backspace"
+trim_silence cancel.wav cancel_trim.wav
+assert_between 0 0.4 "$(sound_duration cancel_trim.wav)" "seconds heard after Backspace (silenced)"
 interactive direction -60 -50 50
 tap Escape
-finish
-rig_assert_eq -100 "$(cut -d' ' -f1 result)" "Escape"
+expect_exit 0
+assert_eq -100 "$(cut -d' ' -f1 result)" "Escape"
 interactive power -1 50 150
-rig_keydown Alt_L
+hold Alt_L
 tap F4
 xdotool keyup Alt_L
-finish
-rig_assert_eq -100 "$(cut -d' ' -f1 result)" "Alt+F4"
+expect_exit 0
+assert_eq -100 "$(cut -d' ' -f1 result)" "Alt+F4"
 echo "all bar checks passed"

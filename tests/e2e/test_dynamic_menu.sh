@@ -2,9 +2,8 @@
 # The audio menu driven by real keys: what it says, where it moves, what a run returns, its cues.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/menus_common.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 tone move.wav 0.05 1200
 tone select.wav 0.5 880
@@ -28,68 +27,68 @@ f:write(r, " ", m.position, "\n")
 f:close()
 LUA
 start_menu() {
-  rig_spoken_clear
+  forget_spoken
   rm -f result
-  rig_start "$TQX_HOST" menu.lua "$@"
-  rig_window >/dev/null || rig_fail "no window"
+  start_program "$TQX_HOST" menu.lua "$@"
+  find_window >/dev/null || fail "no window"
 }
 
 echo "# intro, first item, wrap both ways, Home and End at the ends, Escape"
 start_menu Alpha,Bravo,Charlie 1 true "Pick one"
-wait_said Alpha
-rig_key Up
-wait_said Charlie
-rig_key Down
-rig_wait_spoken '^Alpha$' 5
-rig_key Home End
-rig_key End Escape
-finish
-rig_assert_eq "0 3" "$(cat result)" "Escape returns 0 and keeps the position"
-expect_spoken "intro, item 1, each move's item, nothing for Home on 1 or End on the last" \
+wait_spoken_line Alpha
+tap Up
+wait_spoken_line Charlie
+tap Down
+wait_spoken_match '^Alpha$' 5
+tap Home End
+tap End Escape
+expect_exit 0
+assert_eq "0 3" "$(cat result)" "Escape returns 0 and keeps the position"
+expect_spoken_lines "intro, item 1, each move's item, nothing for Home on 1 or End on the last" \
   "Pick one" Alpha Charlie Alpha Charlie
 
 echo "# run-style start (item 1, not announced), I and K move, Q leaves"
 start_menu Alpha,Bravo,Charlie 0 false
 sleep 0.3
-rig_key k
-wait_said Bravo
-rig_key i
-rig_wait_spoken '^Alpha$' 5
-rig_key k
+tap k
+wait_spoken_line Bravo
+tap i
+wait_spoken_match '^Alpha$' 5
+tap k
 sleep 0.3
-rig_key q
-finish
-rig_assert_eq "0 2" "$(cat result)" "Q returns 0 and keeps the position"
-expect_spoken "nothing said at the start, then each move" Bravo Alpha Bravo
+tap q
+expect_exit 0
+assert_eq "0 2" "$(cat result)" "Q returns 0 and keeps the position"
+expect_spoken_lines "nothing said at the start, then each move" Bravo Alpha Bravo
 
 echo "# a start position beyond the items starts on item 1; a one-item menu announces again"
 start_menu Alpha,Bravo,Charlie 7 true
-wait_said Alpha
-rig_key Escape
-finish
-rig_assert_eq "0 1" "$(cat result)" "start position 7 of 3 is item 1"
+wait_spoken_line Alpha
+tap Escape
+expect_exit 0
+assert_eq "0 1" "$(cat result)" "start position 7 of 3 is item 1"
 start_menu Only 1 true
-wait_said Only
-rig_key Down
+wait_spoken_line Only
+tap Down
 sleep 0.3
-rig_key Up
+tap Up
 sleep 0.3
-rig_key Return
-finish
-rig_assert_eq "1 1" "$(cat result)" "one-item menu chooses item 1"
-expect_spoken "a one-item menu says its item again on each move" Only Only Only
+tap Return
+expect_exit 0
+assert_eq "1 1" "$(cat result)" "one-item menu chooses item 1"
+expect_spoken_lines "a one-item menu says its item again on each move" Only Only Only
 
 echo "# a held arrow moves once"
 start_menu Alpha,Bravo,Charlie,Delta 1 true
-wait_said Alpha
-rig_keydown Down
+wait_spoken_line Alpha
+hold Down
 sleep 1
-rig_keyup Down
+release Down
 sleep 0.3
-rig_key Escape
-finish
-rig_assert_eq "0 2" "$(cat result)" "one second of Down moved one item"
-expect_spoken "a held key speaks one item" Alpha Bravo
+tap Escape
+expect_exit 0
+assert_eq "0 2" "$(cat result)" "one second of Down moved one item"
+expect_spoken_lines "a held key speaks one item" Alpha Bravo
 
 echo "# Enter returns after the select cue has played to its end"
 cat >choose.lua <<'LUA'
@@ -106,28 +105,28 @@ f:close()
 LUA
 rm -f result
 start_script choose.lua
-wait_said Alpha
-rig_record_start moves.wav
-rig_key Down
-wait_said Bravo
+wait_spoken_line Alpha
+record_start moves.wav
+tap Down
+wait_spoken_line Bravo
 sleep 0.4
-rig_record_stop
-rig_record_start select.rec.wav
+record_stop
+record_start select.rec.wav
 sent=$(date +%s%N)
-rig_key Return
+tap Return
 until [[ -s result ]]; do sleep 0.01; done
 returned=$(date +%s%N)
-rig_record_stop
-finish
-rig_assert_eq "2 2" "$(cat result)" "Enter returns the position"
-rig_assert_between 450 5000 $(((returned - sent) / 1000000)) "ms from Enter to the result (cue 500 ms)"
-rig_assert_between 640 680 "$(rig_freq moves.wav)" "Hz heard after moving onto item 2 (its sound)"
+record_stop
+expect_exit 0
+assert_eq "2 2" "$(cat result)" "Enter returns the position"
+assert_between 450 5000 $(((returned - sent) / 1000000)) "ms from Enter to the result (cue 500 ms)"
+assert_between 640 680 "$(sound_freq moves.wav)" "Hz heard after moving onto item 2 (its sound)"
 sox moves.wav move_band.wav sinc 1150-1250
-rig_assert_between -30 0 "$(rig_peak move_band.wav)" "dB peak of the 1200 Hz move cue"
+assert_between -30 0 "$(sound_peak move_band.wav)" "dB peak of the 1200 Hz move cue"
 # The 0.5 s select cue (880 Hz) is heard whole; item 2's 660 Hz sound stops with the choice.
 sox select.rec.wav cue_band.wav sinc 800-960
-rig_trim_silence cue_band.wav cue_only.wav
-rig_assert_between 0.4 0.6 "$(rig_duration cue_only.wav)" "seconds of the select cue heard"
+trim_silence cue_band.wav cue_only.wav
+assert_between 0.4 0.6 "$(sound_duration cue_only.wav)" "seconds of the select cue heard"
 
 echo "# more sounds than texts; an item without text is silent, its sound plays"
 cat >sounds.lua <<'LUA'
@@ -142,18 +141,18 @@ f:close()
 LUA
 rm -f result
 start_script sounds.lua
-wait_said One
-rig_record_start last.wav
-rig_key End
+wait_spoken_line One
+record_start last.wav
+tap End
 sleep 0.5
-rig_record_stop
-rig_key Up Up
-wait_said Three
-rig_key Return
-finish
-rig_assert_eq "5 3" "$(cat result)" "five items; the third chosen"
-expect_spoken "items 4 and 5 have no text" One Three
-rig_assert_between 640 680 "$(rig_freq last.wav)" "Hz heard on item 5 (its sound)"
+record_stop
+tap Up Up
+wait_spoken_line Three
+tap Return
+expect_exit 0
+assert_eq "5 3" "$(cat result)" "five items; the third chosen"
+expect_spoken_lines "items 4 and 5 have no text" One Three
+assert_between 640 680 "$(sound_freq last.wav)" "Hz heard on item 5 (its sound)"
 
 echo "# an empty menu: the intro is said, moves do nothing, Enter leaves with 0"
 cat >empty.lua <<'LUA'
@@ -166,11 +165,11 @@ f:close()
 LUA
 rm -f result
 start_script empty.lua
-wait_said "Nothing here"
-rig_key Down Up End Return
-finish
-rig_assert_eq "0 0 0" "$(cat result)" "no items, result 0, position 0"
-expect_spoken "only the intro" "Nothing here"
+wait_spoken_line "Nothing here"
+tap Down Up End Return
+expect_exit 0
+assert_eq "0 0 0" "$(cat result)" "no items, result 0, position 0"
+expect_spoken_lines "only the intro" "Nothing here"
 
 echo "# a starting item or intro sound that cannot be loaded fails the run before any speech"
 cat >fail.lua <<'LUA'
@@ -183,12 +182,12 @@ f:write(a, " ", b, "\n")
 f:close()
 LUA
 rm -f result
-rig_spoken_clear
-rig_start "$TQX_HOST" fail.lua
-finish
-rig_assert_eq "-1 -1" "$(cat result)" "both runs fail"
+forget_spoken
+start_program "$TQX_HOST" fail.lua
+expect_exit 0
+assert_eq "-1 -1" "$(cat result)" "both runs fail"
 sleep 0.3
-expect_spoken "nothing said" ""
+expect_spoken_lines "nothing said" ""
 
 echo "# drawing: with a TTF font and the window, the items are drawn, the highlight follows"
 cat >draw.lua <<'LUA'
@@ -205,25 +204,25 @@ LUA
 sed -i "1i arg_font = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'" draw.lua
 rm -f result
 start_script draw.lua
-wait_said Alpha
+wait_spoken_line Alpha
 sleep 0.3
 window_shot start.raw
-rig_key Down
-wait_said Bravo
+tap Down
+wait_spoken_line Bravo
 sleep 0.3
 window_shot bravo.raw
-rig_key Return
-finish
-rig_assert_eq "false false true 2" "$(cat result)" "set_font results and the choice"
+tap Return
+expect_exit 0
+assert_eq "false false true 2" "$(cat result)" "set_font results and the choice"
 read -r n lo hi < <(colour_rows start.raw 128 128 128)
-rig_assert_between 200 100000 "$n" "grey text pixels at the start"
-rig_assert_between 20 45 "$lo" "first grey row (the intro, one 20-pixel line down)"
-rig_assert_between 80 100 "$hi" "last grey row (item 3, four lines down)"
-rig_assert_eq "0 - -" "$(colour_rows start.raw 255 255 0)" "nothing highlighted before a move"
+assert_between 200 100000 "$n" "grey text pixels at the start"
+assert_between 20 45 "$lo" "first grey row (the intro, one 20-pixel line down)"
+assert_between 80 100 "$hi" "last grey row (item 3, four lines down)"
+assert_eq "0 - -" "$(colour_rows start.raw 255 255 0)" "nothing highlighted before a move"
 read -r n lo hi < <(colour_rows bravo.raw 255 255 0)
-rig_assert_between 50 100000 "$n" "yellow pixels after moving to Bravo"
-rig_assert_between 60 80 "$lo" "yellow starts on item 2's line"
-rig_assert_between 60 80 "$hi" "yellow ends on item 2's line"
+assert_between 50 100000 "$n" "yellow pixels after moving to Bravo"
+assert_between 60 80 "$lo" "yellow starts on item 2's line"
+assert_between 60 80 "$hi" "yellow ends on item 2's line"
 
 echo "# without a font nothing is drawn"
 cat >nofont.lua <<'LUA'
@@ -233,13 +232,13 @@ m:set_display()
 m:run_extended("", "Pick one", 1, true)
 LUA
 start_script nofont.lua
-wait_said Alpha
-rig_key Down
-wait_said Bravo
+wait_spoken_line Alpha
+tap Down
+wait_spoken_line Bravo
 sleep 0.3
 window_shot nofont.raw
-rig_key Escape
-finish
-rig_assert_eq "0 - -" "$(colour_rows nofont.raw 128 128 128)" "no grey text without a font"
-rig_assert_eq "0 - -" "$(colour_rows nofont.raw 255 255 0)" "no yellow text without a font"
+tap Escape
+expect_exit 0
+assert_eq "0 - -" "$(colour_rows nofont.raw 128 128 128)" "no grey text without a font"
+assert_eq "0 - -" "$(colour_rows nofont.raw 255 255 0)" "no yellow text without a font"
 echo "all dynamic menu checks passed"

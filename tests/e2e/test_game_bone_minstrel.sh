@@ -3,9 +3,7 @@
 # Space half a beat off every time (all strays, a loss ending survival mode) and on exactly half
 # the beats (no loss: survival mode goes on).
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions="Bone minstrel. A skeleton drums on its bones. After 4 knocks of its jaw to count you in, press space on each of its 16 beats. Hit at least half of them right on time. F1 repeats this, escape leaves. Press enter to start."
 # The skeleton's timing: "Ready?" as the round starts, the first of four count-in knocks a
@@ -30,75 +28,77 @@ ready_at() {
 # watched for at once, since it marks the start of the skeleton's clock.
 drum() {
   local start k=0 off target now
-  rig_spoken_clear
-  RIG_KEY_DELAY=0 rig_keydown Return || rig_fail "keydown Return"
-  start=$(ready_at) || rig_fail "the skeleton did not get ready"
-  RIG_KEY_DELAY=0 rig_keyup Return || rig_fail "keyup Return"
+  forget_spoken
+  ready_at >ready_at.us &
+  local watch=$!
+  hold Return
+  wait "$watch" || fail "the skeleton did not get ready"
+  start=$(<ready_at.us)
+  release Return
   for off in "$@"; do
     k=$((k + 1))
     [ "$off" = - ] && continue
     target=$((start + first_beat_us + (k - 1) * beat_us + off * 1000))
     now=$(now_us)
     if ((target > now)); then sleep "$(awk -v d=$((target - now)) 'BEGIN { printf "%.6f", d / 1e6 }')"; fi
-    RIG_KEY_DELAY=0.03 rig_keydown space || rig_fail "keydown space"
-    RIG_KEY_DELAY=0 rig_keyup space || rig_fail "keyup space"
+    hold space 0.03
   done
 }
 
 start_round() {
-  rig_spoken_clear
+  forget_spoken
   tap Return
 }
 
 game_setup bone_minstrel
-game_start
+start_game
 to_main_menu
 
 echo "--- instructions, the beat is heard, Escape while it plays"
 to_game_menu 4 "living room" bone_minstrel
 learn_sounds_are "bone beat" "bones rattle" "jaw knock" "skeleton slump"
-press Return
-said "$instructions"
+forget_spoken; tap Return
+wait_spoken_line "$instructions"
 start_round
-said "Ready?" 5
+wait_spoken_line "Ready?" 5
 sleep 1
-rig_record_start beat.wav
+record_start beat.wav
 sleep 1.5
-rig_record_stop
-rig_assert_between -50 -3 "$(rig_level beat.wav)" "level of the count-in and the first beats (dB)"
-rig_spoken_clear
+record_stop
+assert_between -50 -3 "$(sound_level beat.wav)" "level of the count-in and the first beats (dB)"
+forget_spoken
 tap Escape
 left_at_once "while drumming"
 
 echo "--- Space on every beat"
 play_again
-said "$instructions"
+wait_spoken_line "$instructions"
 drum 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 result "You hit 16 of 16 beats: 100 percent, in 12 seconds of drumming." 10
-rig_spoken_clear
+forget_spoken
 tap Down
-heard "Your hits were " 3
-rig_spoken_clear
+wait_spoken_prefix "Your hits were " 3
+forget_spoken
 tap Down
-said "The skeleton bows to you."
+wait_spoken_line "The skeleton bows to you."
 close_result
 leave_game_menu
 
 echo "--- survival mode: every press half a beat off loses and ends survival mode"
 survival
-said "$instructions" 30
+wait_spoken_line "$instructions" 30
 drum 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300
 result "You hit 0 of 16 beats: 0 percent, in 12 seconds of drumming." 10 \
   "16 presses missed every beat."
-rig_spoken_clear
+forget_spoken
 tap Down
-said "Fewer than half. The skeleton shakes its skull."
+wait_spoken_line "Fewer than half. The skeleton shakes its skull."
 close_result
 survival_ended
 
 echo "--- survival mode: exactly half the beats is enough and goes on"
 survival
-said "$instructions" 30
+wait_spoken_line "$instructions" 30
 drum 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 -
 result "You hit 8 of 16 beats: 50 percent, in 12 seconds of drumming." 10
 close_result

@@ -3,9 +3,7 @@
 # sweeping the tub), a round without one (a loss, ending survival mode) with a pause for help
 # that outlasts the round, and a won round in survival mode, which goes on.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 rules="Dunk the fruit. A fruit bobs along the tub in front of you. Move your head with the left and right arrows and press space to dunk: you catch the fruit when it is right in front of you. You have 12 seconds. F1 repeats this, escape leaves."
 instructions="$rules Press enter to start."
@@ -23,34 +21,34 @@ sweep() {
     grep -Fxq "Caught one!" "$RIG_SPOKEN" && { echo "ok: caught at spot $spot"; return 0; }
     [ "$spot" = 8 ] || { tap Right; tap Right; }
   done
-  said "Caught one!" 2
+  wait_spoken_line "Caught one!" 2
 }
 
 game_setup dunk_the_fruit
 export GLOAM_MANOR_SEED=11 GLOAM_MANOR_ROUND_SECONDS=12
-game_start
+start_game
 to_main_menu
 
 echo "--- instructions, F1 before and while playing, Escape while playing"
 to_game_menu 1 porch dunk_the_fruit
 learn_sounds_are "dunk splash" "fruit bob" "fruit catch" "head swish" "time up" "tub edge"
-press Return
-said "$instructions"
-rig_spoken_clear
+forget_spoken; tap Return
+wait_spoken_line "$instructions"
+forget_spoken
 tap F1
-said "$instructions"
+wait_spoken_line "$instructions"
 tap Return
 sleep 1
-rig_spoken_clear
+forget_spoken
 tap F1
-said "$rules"
-rig_spoken_clear
+wait_spoken_line "$rules"
+forget_spoken
 tap Escape
 left_at_once "while playing"
 
 echo "--- a round with a catch"
 play_again
-said "$instructions"
+wait_spoken_line "$instructions"
 tap Return
 sleep 0.3
 sweep
@@ -59,26 +57,26 @@ close_result
 
 echo "--- Escape before the start"
 play_again
-said "$instructions"
-rig_spoken_clear
+wait_spoken_line "$instructions"
+forget_spoken
 tap Escape
 left_at_once "at the instructions"
 leave_game_menu
 
 echo "--- survival mode: help stops the clock; a round without a catch loses, and starts from nothing"
 survival
-said "$instructions" 30
+wait_spoken_line "$instructions" 30
 tap Return
 sleep 1
-rig_spoken_clear
+forget_spoken
 tap F1
-said "$rules" 5
-said "Paused. Press enter to go on." 5
+wait_spoken_line "$rules" 5
+wait_spoken_line "Paused. Press enter to go on." 5
 # Longer than the whole round: a running clock would have ended it meanwhile.
 sleep 13
-not_said "$reader_help"
+not_spoken_line "$reader_help"
 tap Return
-said "Go on." 5
+wait_spoken_line "Go on." 5
 result "Time is up! You caught no fruit in 12 seconds." 20 \
   "Not a single bite. The fruit wins this round."
 close_result
@@ -86,7 +84,7 @@ survival_ended
 
 echo "--- survival mode: a round with a catch goes on"
 survival
-said "$instructions" 30
+wait_spoken_line "$instructions" 30
 tap Return
 sleep 0.3
 sweep

@@ -3,9 +3,7 @@
 # of the vault row by row (from the menu, then in survival mode, which goes on), and a vault
 # that seals before the door is found (a loss, ending survival mode).
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions() {
   echo "Flee the vault. You are locked in a dark vault, 7 steps by 7. Somewhere in its walls a door hums: walk to it with the arrow keys before $1 are up. Up walks forward. Behind you the hum is lower. F1 repeats this, escape leaves. Press enter to start."
@@ -13,11 +11,11 @@ instructions() {
 
 # step KEY: one step: the arrow held for a moment, then time for the next step to be allowed.
 step() {
-  RIG_KEY_DELAY=0.06 rig_keydown "$1" || rig_fail "keydown $1"
-  RIG_KEY_DELAY=0.3 rig_keyup "$1" || rig_fail "keyup $1"
+  hold "$1" 0.06
+  sleep 0.25
 }
 
-escaped() { spoken_line "You escaped the vault in " >/dev/null; }
+escaped() { last_spoken_prefix "You escaped the vault in " >/dev/null; }
 
 # walk_every_cell: to the corner at the left and the back, then along each row in turn, until the
 # door is reached. Steps into a wall only bump it.
@@ -31,58 +29,58 @@ walk_every_cell() {
     escaped && return
     if [ "$key" = Right ]; then key=Left; else key=Right; fi
   done
-  rig_fail "walked every cell without finding the door"
+  fail "walked every cell without finding the door"
 }
 
 game_setup flee_the_vault
 export GLOAM_MANOR_SEED=9
 unset GLOAM_MANOR_ROUND_SECONDS
-game_start
+start_game
 to_main_menu
 
 echo "--- instructions, H, the door's hum, Escape while playing"
 to_game_menu 3 celler flee_the_vault
 learn_sounds_are "door hum" "door open" footstep "vault sealed" "wall bump"
-press Return
-said "$(instructions "1 minute and 30 seconds")"
-rig_spoken_clear
+forget_spoken; tap Return
+wait_spoken_line "$(instructions "1 minute and 30 seconds")"
+forget_spoken
 tap h
-said "$(instructions "1 minute and 30 seconds")"
+wait_spoken_line "$(instructions "1 minute and 30 seconds")"
 tap Return
-rig_record_start hum.wav
+record_start hum.wav
 sleep 1
-rig_record_stop
-rig_assert_between -60 -5 "$(rig_level hum.wav)" "level of the door's hum (dB)"
-rig_spoken_clear
+record_stop
+assert_between -60 -5 "$(sound_level hum.wav)" "level of the door's hum (dB)"
+forget_spoken
 tap Escape
 left_at_once "while playing"
 
 echo "--- walking the vault to the door"
 play_again
-said "$(instructions "1 minute and 30 seconds")"
-rig_spoken_clear
+wait_spoken_line "$(instructions "1 minute and 30 seconds")"
+forget_spoken
 tap Return
 walk_every_cell
-said "$reader_help" 5
-heard "You escaped the vault in " 2
-rig_spoken_clear
+wait_spoken_line "$reader_help" 5
+wait_spoken_prefix "You escaped the vault in " 2
+forget_spoken
 tap Down
-heard "You took " 3
-steps=$(spoken_line "You took ")
+wait_spoken_prefix "You took " 3
+steps=$(last_spoken_prefix "You took ")
 close_result
 leave_game_menu
 
 echo "--- survival mode: the same vault again, from the start, goes on"
 survival
-said "$(instructions "1 minute and 30 seconds")" 30
-rig_spoken_clear
+wait_spoken_line "$(instructions "1 minute and 30 seconds")" 30
+forget_spoken
 tap Return
 walk_every_cell
-said "$reader_help" 5
-rig_spoken_clear
+wait_spoken_line "$reader_help" 5
+forget_spoken
 tap Down
-heard "You took " 3
-rig_assert_eq "$steps" "$(spoken_line "You took ")" "steps counted from the start again"
+wait_spoken_prefix "You took " 3
+assert_eq "$steps" "$(last_spoken_prefix "You took ")" "steps counted from the start again"
 close_result
 survival_went_on
 quit_game
@@ -90,10 +88,10 @@ no_errors
 
 echo "--- survival mode: the vault seals first, which loses and ends survival mode"
 export GLOAM_MANOR_ROUND_SECONDS=3
-game_start
+start_game
 to_main_menu
 survival
-said "$(instructions "3 seconds")" 30
+wait_spoken_line "$(instructions "3 seconds")" 30
 tap Return
 result "The vault has sealed. You did not find the door within 3 seconds." 10 \
   "You took 0 steps in the dark."

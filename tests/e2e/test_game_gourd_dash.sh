@@ -3,9 +3,7 @@
 # Escape, a round survived with a hit (survival mode goes on), and three hits for a player who
 # never moves (a loss, ending survival mode).
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions() {
   echo "Gourd dash. Gourds roll down three lanes toward you, faster and faster. Listen for the one coming down your lane and step aside with the left and right arrows. Survive $1; three hits and you are out. F1 repeats this, escape leaves. Press enter to start."
@@ -13,43 +11,43 @@ instructions() {
 
 game_setup gourd_dash
 export GLOAM_MANOR_SEED=5 GLOAM_MANOR_ROUND_SECONDS=5
-game_start
+start_game
 to_main_menu
 
 echo "--- Escape while playing"
 to_game_menu 2 "back yard" gourd_dash
 learn_sounds_are "gourd hit" "gourd pass" "gourd roll" "gourd squash" "lane edge" "lane step" \
   "time up"
-press Return
-said "$(instructions "5 seconds")"
+forget_spoken; tap Return
+wait_spoken_line "$(instructions "5 seconds")"
 tap Return
 sleep 0.5
-rig_spoken_clear
+forget_spoken
 tap Escape
 left_at_once "while playing"
 
 echo "--- the first gourd comes down the middle lane a second in; stepping aside dodges it"
 play_again
-said "$(instructions "5 seconds")"
-rig_record_start rolling.wav
+wait_spoken_line "$(instructions "5 seconds")"
+record_start rolling.wav
 tap Return
 sleep 2
-rig_record_stop
+record_stop
 # A gourd rolls toward the player from its second second; the lane is then left at once.
-rig_assert_between -60 -5 "$(rig_level rolling.wav)" "level of the rolling gourd (dB)"
+assert_between -60 -5 "$(sound_level rolling.wav)" "level of the rolling gourd (dB)"
 tap Left
 # Into the fence: the edge of the yard, and the lane stays the left one.
 tap Left
 result "You survived 5 seconds of rolling gourds!" 20 "You dodged 1 gourd and took 0 hits."
-not_said "Hit! Two lives left."
+not_spoken_line "Hit! Two lives left."
 close_result
 leave_game_menu
 
 echo "--- survival mode: standing still, the first gourd hits; surviving the round goes on"
 survival
-said "$(instructions "5 seconds")" 30
+wait_spoken_line "$(instructions "5 seconds")" 30
 tap Return
-said "Hit! Two lives left." 10
+wait_spoken_line "Hit! Two lives left." 10
 result "You survived 5 seconds of rolling gourds!" 20 "You dodged 0 gourds and took 1 hit."
 close_result
 survival_went_on
@@ -58,18 +56,18 @@ no_errors
 
 echo "--- survival mode: three hits lose and end survival mode"
 export GLOAM_MANOR_ROUND_SECONDS=30
-game_start
+start_game
 to_main_menu
 survival
-said "$(instructions "30 seconds")" 30
+wait_spoken_line "$(instructions "30 seconds")" 30
 tap Return
-said "Hit! Two lives left." 10
-said "Hit! One life left." 10
-said "$reader_help" 10
-heard "Squashed! The third gourd got you after " 1
-rig_spoken_clear
+wait_spoken_line "Hit! Two lives left." 10
+wait_spoken_line "Hit! One life left." 10
+wait_spoken_line "$reader_help" 10
+wait_spoken_prefix "Squashed! The third gourd got you after " 1
+forget_spoken
 tap Down
-said "You dodged 0 gourds."
+wait_spoken_line "You dodged 0 gourds."
 close_result
 survival_ended
 quit_game

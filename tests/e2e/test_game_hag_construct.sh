@@ -5,9 +5,7 @@
 # which is no loss and is told as a win. Then the same in survival mode: a win goes on; waiting at
 # the first turn brings a reminder, and a wrong first part ends it.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions="Hag construct. Build the hag from her parts: up arrow is her hat, right arrow her broom, down arrow her cloak and left arrow her cauldron. Listen to the parts, then press the same arrows in the same order. Each round adds one part; reach round 3 to win. F1 repeats this, escape leaves. Press enter to start."
 declare -A key_of=([hat]=Up [broom]=Right [cloak]=Down [cauldron]=Left)
@@ -17,18 +15,18 @@ known=() # the parts learnt so far, in sequence order
 # until a part is wrong. Learns the part that was wanted and sets failed_round.
 play_hag() {
   local round=1 length=2 i wanted
-  rig_spoken_clear
+  forget_spoken
   tap Return
   while ((round <= 8)); do
-    said "Round $round." 10
-    said "Your turn." 20
+    wait_spoken_line "Round $round." 10
+    wait_spoken_line "Your turn." 20
     for ((i = 0; i < length; i++)); do
       if ((i < ${#known[@]})); then tap "${key_of[${known[i]}]}"; else tap Up; fi
       sleep 0.3
-      if spoken_line "Wrong! " >/dev/null; then
-        wanted=$(spoken_line "Wrong! " | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
-        [ -n "${key_of[$wanted]:-}" ] || rig_fail "no part named in: $(spoken_line "Wrong! ")"
-        ((i < ${#known[@]})) && rig_fail "a known part was refused in round $round"
+      if last_spoken_prefix "Wrong! " >/dev/null; then
+        wanted=$(last_spoken_prefix "Wrong! " | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
+        [ -n "${key_of[$wanted]:-}" ] || fail "no part named in: $(last_spoken_prefix "Wrong! ")"
+        ((i < ${#known[@]})) && fail "a known part was refused in round $round"
         known+=("$wanted")
         failed_round=$round
         echo "ok: round $round refused part $((i + 1)); learnt: ${known[*]}"
@@ -36,11 +34,11 @@ play_hag() {
       fi
       ((i < ${#known[@]})) || known+=(hat)
     done
-    rig_spoken_clear
+    forget_spoken
     round=$((round + 1))
     length=$((length + 1))
   done
-  rig_fail "the hag was completed by guessing"
+  fail "the hag was completed by guessing"
 }
 
 # rounds N: how the result names N completed rounds.
@@ -48,18 +46,18 @@ rounds() { if (($1 == 1)); then echo "1 round"; else echo "$1 rounds"; fi; }
 
 game_setup hag_construct
 export GLOAM_MANOR_SEED=3
-game_start
+start_game
 to_main_menu
 
 echo "--- instructions, Escape while the parts are shown"
 to_game_menu 2 "back yard" hag_construct
 learn_sounds_are "broom sweep" "cauldron bubble" "cloak swirl" "hag cackle" "part added" "witch hat" \
   "wrong part"
-press Return
-said "$instructions"
-rig_spoken_clear
+forget_spoken; tap Return
+wait_spoken_line "$instructions"
+forget_spoken
 tap Return
-said "Round 1."
+wait_spoken_line "Round 1."
 tap Escape
 left_at_once "while the parts are shown"
 
@@ -67,51 +65,51 @@ echo "--- learning the sequence from lost rounds, until a round goes past round 
 losses=0
 for play in 1 2 3 4 5 6; do
   play_again
-  said "$instructions"
+  wait_spoken_line "$instructions"
   play_hag
-  said "$reader_help" 5
-  rig_spoken_clear
+  wait_spoken_line "$reader_help" 5
+  forget_spoken
   tap Down
-  heard "You built the hag through $(rounds $((failed_round - 1))) in " 3
-  rig_spoken_clear
+  wait_spoken_prefix "You built the hag through $(rounds $((failed_round - 1))) in " 3
+  forget_spoken
   tap Down
   if ((failed_round < 3)); then
-    said "She falls apart before round 3. You lose."
+    wait_spoken_line "She falls apart before round 3. You lose."
     losses=$((losses + 1))
     close_result
   else
-    said "She stands: you reached round $failed_round. You win."
+    wait_spoken_line "She stands: you reached round $failed_round. You win."
     close_result
     break
   fi
 done
-((failed_round >= 3)) || rig_fail "no round got past round 2 in $play plays"
-((losses >= 1)) || rig_fail "no lost round on the way"
+((failed_round >= 3)) || fail "no round got past round 2 in $play plays"
+((losses >= 1)) || fail "no lost round on the way"
 echo "ok: $losses lost rounds, then round $failed_round reached in play $play"
 leave_game_menu
 
 echo "--- survival mode: a round past round 2 goes on"
 survival
-said "$instructions" 30
+wait_spoken_line "$instructions" 30
 play_hag
-((failed_round >= 3)) || rig_fail "the learnt sequence failed in round $failed_round"
-said "$reader_help" 5
+((failed_round >= 3)) || fail "the learnt sequence failed in round $failed_round"
+wait_spoken_line "$reader_help" 5
 close_result
 survival_went_on
 
 echo "--- survival mode: a wrong first part loses and ends survival mode"
 survival
-said "$instructions" 30
-rig_spoken_clear
+wait_spoken_line "$instructions" 30
+forget_spoken
 tap Return
-said "Round 1."
-said "Your turn." 10
+wait_spoken_line "Round 1."
+wait_spoken_line "Your turn." 10
 # A player who waits is reminded where they are.
-said "Still your turn: part 1 of 2 comes next." 12
+wait_spoken_line "Still your turn: part 1 of 2 comes next." 12
 for wrong in hat broom cloak cauldron; do [ "$wrong" != "${known[0]}" ] && break; done
 tap "${key_of[$wrong]}"
-said "$reader_help" 5
-said "Wrong! That was the $wrong; the ${known[0]} came next."
+wait_spoken_line "$reader_help" 5
+wait_spoken_line "Wrong! That was the $wrong; the ${known[0]} came next."
 close_result
 survival_ended
 

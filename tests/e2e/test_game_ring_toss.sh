@@ -4,9 +4,7 @@
 # stops the two bars there, which lands a ring. Throws stopped at once miss. Escape in the aim
 # bar leaves; a round without a ring loses and ends survival mode, one with a ring goes on.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions="Ring toss. A bottle hums somewhere in front of you; you have 5 rings. First aim: a sound sweeps from left to right, press space when it sounds where the bottle is. Then throw: a whistle rises and falls, press space when it is as high as the bottle's hum. Backspace takes an aim back. F1 repeats this, escape leaves. Press enter to start."
 step_seconds=0.02 # both bars move one unit per step
@@ -18,7 +16,7 @@ step_seconds=0.02 # both bars move one unit per step
 # engine maps a pan of p units to a balance a = 1 - 10^(-|p|/20), and the mixer shares a mono
 # sound out as sqrt((1 - a) / 2) and sqrt((1 + a) / 2), so L - R in dB gives back p.
 bottle_side() {
-  awk -v l="$(rig_level "$1" 1)" -v r="$(rig_level "$1" 2)" 'BEGIN {
+  awk -v l="$(sound_level "$1" 1)" -v r="$(sound_level "$1" 2)" 'BEGIN {
     q = exp((-(l - r > 0 ? l - r : r - l)) / 10 * log(10)); a = (1 - q) / (1 + q)
     p = (a >= 1) ? 100 : -20 * log(1 - a) / log(10)
     if (l > r) p = -p
@@ -28,7 +26,7 @@ bottle_side() {
 
 # bottle_distance WAV: the bottle's steps ahead, from the pitch of its hum.
 bottle_distance() {
-  awk -v f="$(rig_freq "$1")" 'BEGIN { printf "%d\n", int(f / 33 + 0.5) }'
+  awk -v f="$(sound_freq "$1")" 'BEGIN { printf "%d\n", int(f / 33 + 0.5) }'
 }
 
 # stop_bar PROMPT STEPS: once PROMPT is spoken the bar starts; press Space after STEPS steps.
@@ -38,7 +36,7 @@ stop_bar() {
     grep -Fxq "$1" "$RIG_SPOKEN" && break
     sleep 0.01
   done
-  grep -Fxq "$1" "$RIG_SPOKEN" || rig_fail "no bar after [$1]"
+  grep -Fxq "$1" "$RIG_SPOKEN" || fail "no bar after [$1]"
   sleep "$(awk -v n="$2" -v s="$step_seconds" 'BEGIN { print n * s }')"
   tap space
 }
@@ -46,8 +44,8 @@ stop_bar() {
 # listen N: ring N's turn begins; what was said before is forgotten, so the bars' prompts are
 # this ring's.
 listen() {
-  said "Ring $1 of 5. Listen for the bottle." 10
-  rig_spoken_clear
+  wait_spoken_line "Ring $1 of 5. Listen for the bottle." 10
+  forget_spoken
 }
 
 # throw SIDE DISTANCE: aim at SIDE steps and throw DISTANCE steps far, as the bars count.
@@ -60,16 +58,16 @@ throw() {
 miss() {
   stop_bar "Aim." 5
   stop_bar "Throw." 5
-  said "Missed." 5
+  wait_spoken_line "Missed." 5
 }
 
 # by_ear N: ring N: listen to the bottle and throw where it is heard.
 by_ear() {
   local side distance
   listen "$1"
-  rig_record_start "hum$1.wav"
+  record_start "hum$1.wav"
   sleep 1
-  rig_record_stop
+  record_stop
   side=$(bottle_side "hum$1.wav")
   distance=$(bottle_distance "hum$1.wav")
   echo "ok: ring $1: the bottle hums $side steps to the side, $distance steps ahead"
@@ -80,9 +78,9 @@ by_ear() {
 two_rings() {
   local n
   by_ear 1
-  said "Ringer!" 5
+  wait_spoken_line "Ringer!" 5
   by_ear 2
-  said "Ringer! That makes 2." 5
+  wait_spoken_line "Ringer! That makes 2." 5
   for n in 3 4 5; do
     listen "$n"
     miss
@@ -92,62 +90,62 @@ two_rings() {
 game_setup ring_toss
 # The bottle stands 2 steps left and 7 ahead, then 3 right and 12 ahead.
 export GLOAM_MANOR_SEED=28
-game_start
+start_game
 to_main_menu
 
 echo "--- instructions, Escape in the aim bar"
 to_game_menu 4 "living room" ring_toss
 learn_sounds_are "aim sweep" "bottle hum" "no rings" "ring clink" "ring throw" "ring thud" "rings won" \
   "throw whistle"
-press Return
-said "$instructions"
+forget_spoken; tap Return
+wait_spoken_line "$instructions"
 tap Return
-said "Ring 1 of 5. Listen for the bottle."
-said "Aim." 5
+wait_spoken_line "Ring 1 of 5. Listen for the bottle."
+wait_spoken_line "Aim." 5
 sleep 0.3
-rig_spoken_clear
+forget_spoken
 tap Escape
 left_at_once "while aiming"
 
 echo "--- two rings landed by ear, three misses"
 play_again
-said "$instructions"
-rig_spoken_clear
+wait_spoken_line "$instructions"
+forget_spoken
 tap Return
 two_rings
-said "$reader_help" 20
-heard "You landed 2 of 5 rings in " 1
-rig_spoken_clear
+wait_spoken_line "$reader_help" 20
+wait_spoken_prefix "You landed 2 of 5 rings in " 1
+forget_spoken
 tap Down
-said "Nicely thrown!"
+wait_spoken_line "Nicely thrown!"
 close_result
 leave_game_menu
 
 echo "--- survival mode: no ring loses and ends survival mode, counted afresh"
 survival
-said "$instructions" 30
-rig_spoken_clear
+wait_spoken_line "$instructions" 30
+forget_spoken
 tap Return
 for n in 1 2 3 4 5; do
   listen "$n"
   miss
 done
-said "$reader_help" 10
-heard "You landed 0 of 5 rings in " 1
-rig_spoken_clear
+wait_spoken_line "$reader_help" 10
+wait_spoken_prefix "You landed 0 of 5 rings in " 1
+forget_spoken
 tap Down
-said "Not one ring on the bottle. You lose this round."
+wait_spoken_line "Not one ring on the bottle. You lose this round."
 close_result
 survival_ended
 
 echo "--- survival mode: rings go on"
 survival
-said "$instructions" 30
-rig_spoken_clear
+wait_spoken_line "$instructions" 30
+forget_spoken
 tap Return
 two_rings
-said "$reader_help" 20
-heard "You landed 2 of 5 rings in " 1
+wait_spoken_line "$reader_help" 20
+wait_spoken_prefix "You landed 2 of 5 rings in " 1
 close_result
 survival_went_on
 

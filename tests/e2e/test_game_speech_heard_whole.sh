@@ -4,30 +4,27 @@
 # Listen for the bottle.", which takes longer than the 2 s the game waits, is heard to its end
 # before "Aim.". The game is started with the minigame runner.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
-source "$SRC_DIR/tests/e2e/speechd.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
-shell_scratch
+game_folder
 cp "$GAME_DIR/extras/ring_toss" extras/
 house_offline
-speechd_start "$SCRATCH/slow" 2.5
+start_speech_server "$SCRATCH/slow" 2.5
 export SPEECHD_ADDRESS=unix_socket:$SCRATCH/slow/speechd.sock RIG_SPOKEN=$SCRATCH/slow/spoken.txt
 export GLOAM_MANOR_SEED=28
 
 echo "--- ring toss: the ring's announcement, then the aim"
-GLOAM_MANOR_GAME_DIR=$SCRATCH rig_start bash "$SRC_DIR/tools/run_minigame.sh" ring_toss
-rig_window >/dev/null || rig_fail "the runner opened no window"
-heard "Ring toss. " 20
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$SRC_DIR/tools/run_minigame.sh" ring_toss
+find_window >/dev/null || fail "the runner opened no window"
+wait_spoken_prefix "Ring toss. " 20
 sleep 0.3
-rig_spoken_clear
+forget_spoken
 tap Return
-said "Aim." 10
-rig_assert_eq "Ring 1 of 5. Listen for the bottle.
+wait_spoken_line "Aim." 10
+assert_eq "Ring 1 of 5. Listen for the bottle.
 end
 Aim." "$(head -n 3 "$RIG_SPOKEN")" "what was heard, in order"
 tap Escape
-st=$(rig_wait_exit 20) || rig_fail "the runner did not end"
-rig_assert_eq 0 "$st" "exit status"
+st=$(wait_exit 20) || fail "the runner did not end"
+assert_eq 0 "$st" "exit status"
 no_errors

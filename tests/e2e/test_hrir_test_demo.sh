@@ -5,10 +5,8 @@
 # again from ahead.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/menus_common.sh"
-rig_scratch
-source "$SRC_DIR/tests/e2e/hrir_common.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 # Broadband noise: the level difference between the ears is plain at every angle.
 sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
@@ -33,17 +31,17 @@ segments() {
 echo "# a demo left alone"
 wave_conf al.conf "$SCRATCH/circle.wav"
 ALSOFT_CONF=$SCRATCH/al.conf start_hrir demo.wav
-rig_key Return
+tap Return
 wait_demo 1
 sleep 17
-rig_key Down
-wait_said "Male, Very short hair"
-rig_key Escape
-finish
-rig_assert_eq "[]" "$(cat result)" "Escape after the demo"
-expect_spoken "the menu came back on item 1 without a word" \
+tap Down
+wait_spoken_line "Male, Very short hair"
+tap Escape
+expect_exit 0
+assert_eq "[]" "$(cat result)" "Escape after the demo"
+expect_spoken_lines "the menu came back on item 1 without a word" \
   "$HRIR_INTRO" "Male, Long curly hair" "Male, Very short hair"
-rig_assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
+assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
 
 segments circle.wav >levels
 cat levels
@@ -58,7 +56,7 @@ check() {
   local vars=() k
   for k in 0 1 2 3 4 5 6 7; do vars+=(-v "l$k=${L[$k]}" -v "r$k=${R[$k]}"); done
   awk "${vars[@]}" "function abs(x) { return x < 0 ? -x : x } BEGIN { exit !($2) }" ||
-    rig_fail "$1 (levels: $(tr '\n' ' ' <levels))"
+    fail "$1 (levels: $(tr '\n' ' ' <levels))"
   echo "ok: $1"
 }
 check "heard throughout" "l0 > -40 && l4 > -40 && r2 > -40 && l6 > -40"
@@ -72,46 +70,46 @@ check "right is nearer than the diagonals beside it" "r2 - r1 >= 2 && r2 - r3 >=
 check "left is nearer than the diagonals beside it" "l6 - l5 >= 2 && l6 - l7 >= 2"
 # The head shades sound from behind: what tells the start (ahead) from the middle (behind).
 check "ahead is louder than behind" "(l0 + r0) - (l4 + r4) >= 1"
-rig_assert_between 15.8 16.8 "$(awk '$1 == "end" { print $2 }' levels)" "seconds the demo lasted"
+assert_between 15.8 16.8 "$(awk '$1 == "end" { print $2 }' levels)" "seconds the demo lasted"
 
 echo "# Space, keys in the menu, Enter again (through PulseAudio, recorded)"
 start_hrir demo.wav
-rig_key Down
-wait_said "Male, Very short hair"
-rig_key Return
+tap Down
+wait_spoken_line "Male, Very short hair"
+tap Return
 wait_demo 1
 sleep 4.3
-rig_record_start right.wav
+record_start right.wav
 sleep 0.8
-rig_record_stop
-rig_key space
+record_stop
+tap space
 sleep 0.3
 # The menu has no use for Space; Enter, held, starts the demo and is still down when it plays.
-rig_key space
-rig_record_start replay.wav
+tap space
+record_start replay.wav
 # Never leave the key down for the tests that follow on this X server, whatever happens here.
-rig_on_exit "xdotool keyup Return"
-rig_keydown Return
+on_exit "xdotool keyup Return"
+hold Return
 wait_demo 2
 sleep 0.4
 xdotool keyup Return
 sleep 0.6
-rig_record_stop
-left=$(rig_level replay.wav 1)
-right=$(rig_level replay.wav 2)
+record_stop
+left=$(sound_level replay.wav 1)
+right=$(sound_level replay.wav 2)
 awk -v l="$left" -v r="$right" 'BEGIN { d = l - r; exit !(l > -33 && d < 1.5 && d > -1.5) }' ||
-  rig_fail "the replayed demo: expected it to play on, ahead, both ears alike; got left $left dB, right $right dB"
+  fail "the replayed demo: expected it to play on, ahead, both ears alike; got left $left dB, right $right dB"
 echo "ok: the replayed demo starts ahead: left $left dB, right $right dB"
-[[ ! -e result ]] || rig_fail "the second demo was chosen by the Enter that started it: $(cat result)"
-rig_key Return
-finish
-rig_assert_eq "[IRC_1003]" "$(cat result)" "Enter during the second demo"
-expect_spoken "nothing said when the menu came back" \
+[[ ! -e result ]] || fail "the second demo was chosen by the Enter that started it: $(cat result)"
+tap Return
+expect_exit 0
+assert_eq "[IRC_1003]" "$(cat result)" "Enter during the second demo"
+expect_spoken_lines "nothing said when the menu came back" \
   "$HRIR_INTRO" "Male, Long curly hair" "Male, Very short hair"
-rig_assert_eq "$(printf 'IRC_1003\nIRC_1003')" "$(rendered_with)" "data set of both demos"
-left=$(rig_level right.wav 1)
-right=$(rig_level right.wav 2)
+assert_eq "$(printf 'IRC_1003\nIRC_1003')" "$(rendered_with)" "data set of both demos"
+left=$(sound_level right.wav 1)
+right=$(sound_level right.wav 2)
 awk -v l="$left" -v r="$right" 'BEGIN { exit !(r > -45 && r - l >= 3) }' ||
-  rig_fail "4.3 s into the demo: expected the right ear louder, got left $left dB, right $right dB"
+  fail "4.3 s into the demo: expected the right ear louder, got left $left dB, right $right dB"
 echo "ok: 4.3 s into the demo, at the right: left $left dB, right $right dB"
 echo "all HRTF demo checks passed"

@@ -3,10 +3,8 @@
 # it returns for Enter during a demo, Escape and "Back to previous menu", and its failures.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/menus_common.sh"
-rig_scratch
-source "$SRC_DIR/tests/e2e/hrir_common.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 # The subjects in menu order: data-set id, then the item's text.
 subjects=(
@@ -43,47 +41,47 @@ export ALSOFT_CONF=$SCRATCH/al.conf
 
 echo "# every subject: its text, its data set; Space ends each demo and Down goes on from there"
 # Space and the last Enter are taps as short as a key can be: the demo must not miss them.
-RIG_TIMEOUT=150 start_hrir demo.wav
+PROGRAM_TIMEOUT=150 start_hrir demo.wav
 for ((n = 1; n <= 51; n++)); do
-  rig_key Return
+  tap Return
   wait_demo "$n"
   ((n == 51)) && break
-  rig_key space
+  tap space
   sleep 0.25 # the menu is back
-  rig_key Down
-  wait_lines $((n + 2))
+  tap Down
+  wait_spoken_count $((n + 2))
 done
-rig_key Return
-finish
-rig_assert_eq "[IRC_1059]" "$(cat result)" "Enter during the last subject's demo"
-expect_spoken "the instructions, then each subject once; nothing when the menu comes back" \
+tap Return
+expect_exit 0
+assert_eq "[IRC_1059]" "$(cat result)" "Enter during the last subject's demo"
+expect_spoken_lines "the instructions, then each subject once; nothing when the menu comes back" \
   "$HRIR_INTRO" "${texts[@]}"
-rig_assert_eq "$(printf '%s\n' "${ids[@]}")" "$(rendered_with)" \
+assert_eq "$(printf '%s\n' "${ids[@]}")" "$(rendered_with)" \
   "the data sets rendered with, one per demo"
 expect_log ""
 
 echo "# Enter during the first subject's demo"
 start_hrir demo.wav
-rig_key Return
+tap Return
 wait_demo 1
-rig_key Return
-finish
-rig_assert_eq "[IRC_1002]" "$(cat result)" "result"
-rig_assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
+tap Return
+expect_exit 0
+assert_eq "[IRC_1002]" "$(cat result)" "result"
+assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
 
 echo "# leaving without a demo: Back to previous menu, Escape"
 for way in back escape; do
   start_hrir demo.wav
   if [[ $way == back ]]; then
-    rig_key Up
-    wait_said "Back to previous menu"
-    rig_key Return
+    tap Up
+    wait_spoken_line "Back to previous menu"
+    tap Return
   else
-    rig_key Escape
+    tap Escape
   fi
-  finish
-  rig_assert_eq "[]" "$(cat result)" "$way: result"
-  rig_assert_eq "" "$(cat "$RIG_OUT")" "$way: no data set listed"
+  expect_exit 0
+  assert_eq "[]" "$(cat result)" "$way: result"
+  assert_eq "" "$(cat "$PROGRAM_OUT")" "$way: no data set listed"
   expect_log ""
 done
 
@@ -103,10 +101,10 @@ for c in "${cases[@]}"; do
   else
     start_hrir "$file"
   fi
-  rig_key "$key"
-  finish
-  rig_assert_eq "[]" "$(cat result)" "$what: result"
-  rig_assert_eq "$printed" "$(cat "$RIG_OUT")" "$what: printed"
+  tap "$key"
+  expect_exit 0
+  assert_eq "[]" "$(cat result)" "$what: result"
+  assert_eq "$printed" "$(cat "$PROGRAM_OUT")" "$what: printed"
   expect_log $'error3!\n'
 done
 
@@ -114,14 +112,14 @@ echo "# a device without the entered subject's data set: no demo, an empty resul
 hrtf_sets two_sets IRC_1002 IRC_1003
 wave_conf two.conf "$SCRATCH/two.wav" "$SCRATCH/two_sets"
 ALSOFT_CONF=$SCRATCH/two.conf start_hrir demo.wav
-rig_key Down
-rig_key Down
-wait_said "Male, Short hair"
-rig_key Return
-finish 4
-rig_assert_eq "[]" "$(cat result)" "IRC_1004 missing: result"
-rig_assert_eq "IRC_1002IRC_1003Couldn't find table!" "$(cat "$RIG_OUT")" \
+tap Down
+tap Down
+wait_spoken_line "Male, Short hair"
+tap Return
+expect_exit 0 4
+assert_eq "[]" "$(cat result)" "IRC_1004 missing: result"
+assert_eq "IRC_1002IRC_1003Couldn't find table!" "$(cat "$PROGRAM_OUT")" \
   "IRC_1004 missing: the device's data sets, then the failure"
-rig_assert_eq "" "$(rendered_with)" "IRC_1004 missing: no data set rendered with"
+assert_eq "" "$(rendered_with)" "IRC_1004 missing: no data set rendered with"
 expect_log ""
 echo "all HRTF test menu checks passed"

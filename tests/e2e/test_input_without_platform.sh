@@ -4,8 +4,8 @@
 # answers without input, never a crash or a hang.
 set -euo pipefail
 : "${SRC_DIR:?}" "${TQX_HOST:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 export LUA_PATH="$SRC_DIR/tests/lua/?.lua;;"
 
 # run NAME ENV...: runs NAME.lua with the environment changes given; checks it reached its end.
@@ -15,8 +15,8 @@ run() {
   rm -f errors.log
   env "$@" timeout --kill-after=5 30 "$TQX_HOST" "$name.lua" >"$name.out" 2>"$name.err" || status=$?
   [[ $status == 0 ]] || sed 's/^/  | /' "$name.err" >&2
-  rig_assert_eq 0 "$status" "$name: exit status"
-  rig_assert_eq "$name: done" "$(cat "$name.out")" "$name: the script ran to its end"
+  assert_eq 0 "$status" "$name: exit status"
+  assert_eq "$name: done" "$(cat "$name.out")" "$name: the script ran to its end"
 }
 
 cat >nodisplay.lua <<'LUA'
@@ -75,5 +75,5 @@ collectgarbage()
 print("failed_start: done")
 LUA
 run failed_start PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent
-rig_assert_eq "$(printf 'Could not install audio subsystem.\nCould not install audio subsystem.')" \
+assert_eq "$(printf 'Could not install audio subsystem.\nCould not install audio subsystem.')" \
   "$(cat errors.log)" "the log names the failed audio start, once per call"

@@ -3,23 +3,22 @@
 # mouse driver at all.
 set -euo pipefail
 : "${SRC_DIR:?}" "${TQX_HOST:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/steps.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
-x() { xdotool "$1" --window "$RIG_WINDOW" "${@:2}"; }
+x() { xdotool "$1" --window "$PROGRAM_WINDOW" "${@:2}"; }
 # pointer_at X Y: the pointer is at (X, Y) of the window (given on the screen as the window's
 # position plus X, Y).
 pointer_at() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$RIG_WINDOW" | grep -E '^(X|Y)=')"
+  eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW" | grep -E '^(X|Y)=')"
   local wx=$X wy=$Y
   eval "$(xdotool getmouselocation --shell)"
-  rig_assert_eq "$1,$2" "$((X - wx)),$((Y - wy))" "pointer position in the window"
+  assert_eq "$1,$2" "$((X - wx)),$((Y - wy))" "pointer position in the window"
 }
 
-start_script mouse.lua
-at ready rig_window
+start_script --no-window "$SCRIPTS/mouse.lua"
+at ready find_window
 # xdotool numbers the right button 3 and the middle one 2.
 at press_left x mousedown 1
 at release_left x mouseup 1
@@ -36,7 +35,7 @@ at move_to_400_300_in_two eval 'x mousemove 390 280 && sleep 0.1 && x mousemove 
 at leave xdotool mousemove 1000 750
 at check_pointer_caught pointer_at 100 100
 at leave_again xdotool mousemove 1000 750
-at check_pointer_free eval 'rig_assert_eq "x:1000 y:750" "$(xdotool getmouselocation | cut -d" " -f1,2)" "uncaught pointer stays outside"'
+at check_pointer_free eval 'assert_eq "x:1000 y:750" "$(xdotool getmouselocation | cut -d" " -f1,2)" "uncaught pointer stays outside"'
 at done true
-finish "mouse"
+expect_exit 0 30 "mouse"
 

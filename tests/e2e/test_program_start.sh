@@ -3,24 +3,23 @@
 # and ends with status 0 when the player leaves. A failing start (a module the shell needs is not
 # on the search path, a minigame raising an error) is one ERR entry and still status 0.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 res="$GAME_DIR/"
 
 echo "--- an empty directory, Escape at the logo and in the main menu"
-rig_scratch
+scratch
 house_offline
-game_start "with space" ""
+start_game "with space" ""
 logo_running
-hold Escape
-said "Select an option from the menu by pressing enter."
-said "Single game play"
+tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
+wait_spoken_line "Single game play"
 quit_game
-[ ! -s "$RIG_OUT" ] || rig_fail "the program printed to standard output: $(cat "$RIG_OUT")"
-rig_assert_eq "Resources path: $res" "$(sed -n 1p errors.log)" "first log line"
+[ ! -s "$PROGRAM_OUT" ] || fail "the program printed to standard output: $(cat "$PROGRAM_OUT")"
+assert_eq "Resources path: $res" "$(sed -n 1p errors.log)" "first log line"
 starts_with() { # starts_with PREFIX TEXT WHAT
-  [[ $2 == "$1"* ]] || rig_fail "$3: [$2] does not start with [$1]"
+  [[ $2 == "$1"* ]] || fail "$3: [$2] does not start with [$1]"
   echo "ok: $3"
 }
 starts_with "Lua path: ./?.lua;./?;./extras/?;$res/?.lua;$res/?;$res/extras/?;" \
@@ -31,24 +30,24 @@ log_has "Error in downloading house info connection refused!"
 log_lacks "ERR: "
 
 echo "--- a module the shell needs is not on the search path"
-rig_scratch
-rig_start env LUA_CPATH="/nonexistent/?.so" "$GLOAM_MANOR"
-st=$(rig_wait_exit 20) || rig_fail "the program did not end"
-rig_assert_eq 0 "$st" "exit status"
-rig_assert_eq 1 "$(grep -c '^ERR: ' errors.log)" "ERR entries"
-grep -q "^ERR: .*module 'lfs' not found" errors.log || rig_fail "the entry does not name lfs"
+scratch
+start_program env LUA_CPATH="/nonexistent/?.so" "$GLOAM_MANOR"
+st=$(wait_exit 20) || fail "the program did not end"
+assert_eq 0 "$st" "exit status"
+assert_eq 1 "$(grep -c '^ERR: ' errors.log)" "ERR entries"
+grep -q "^ERR: .*module 'lfs' not found" errors.log || fail "the entry does not name lfs"
 
 echo "--- a minigame raising an error"
-rig_scratch
+scratch
 house_offline
 mkdir extras
 echo 'function run_game_ring_toss() error("the ring broke") end' >extras/ring_toss
-game_start
+start_game
 to_main_menu
-press Down
-said "Linear play all games"
-press Return
-st=$(rig_wait_exit 30) || rig_fail "the program did not end after the minigame's error"
-rig_assert_eq 0 "$st" "exit status"
-rig_assert_eq 1 "$(grep -c '^ERR: ' errors.log)" "ERR entries"
-grep -q "^ERR: .*the ring broke" errors.log || rig_fail "the entry lacks the minigame's message"
+forget_spoken; tap Down
+wait_spoken_line "Linear play all games"
+forget_spoken; tap Return
+st=$(wait_exit 30) || fail "the program did not end after the minigame's error"
+assert_eq 0 "$st" "exit status"
+assert_eq 1 "$(grep -c '^ERR: ' errors.log)" "ERR entries"
+grep -q "^ERR: .*the ring broke" errors.log || fail "the entry lacks the minigame's message"

@@ -4,26 +4,24 @@
 # result printed. The template is played to its result, and a copy of it outside extras/ runs
 # under its new name; a game run so sees the shell's globals. A game that does not exist, or no game, is a clear error.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
-source "$SRC_DIR/tests/e2e/game_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 runner=$SRC_DIR/tools/run_minigame.sh
 template_rules="Knock knock. A ghost knocks 5 times, on the door to your left or to your right. Press the left or right arrow for the side you heard. F1 repeats this, escape leaves."
 
 # run GAME: start the runner on GAME in the scratch folder and find its window.
 run() {
-  rig_spoken_clear
-  GLOAM_MANOR_GAME_DIR=$SCRATCH rig_start bash "$runner" "$1"
-  rig_window >/dev/null || rig_fail "the runner opened no window for $1"
+  forget_spoken
+  GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$runner" "$1"
+  find_window >/dev/null || fail "the runner opened no window for $1"
 }
 
 # ended_with TEXT: the runner ended with status 0 and printed TEXT.
 ended_with() {
   local st
-  st=$(rig_wait_exit 20) || rig_fail "the runner did not end"
-  rig_assert_eq 0 "$st" "exit status"
-  rig_assert_eq "$1" "$(cat "$RIG_OUT")" "what the runner printed"
+  st=$(wait_exit 20) || fail "the runner did not end"
+  assert_eq 0 "$st" "exit status"
+  assert_eq "$1" "$(cat "$PROGRAM_OUT")" "what the runner printed"
   no_errors
 }
 
@@ -31,21 +29,21 @@ ended_with() {
 # a wrong guess told with the side the knock came from.
 knock_knock() {
   local n
-  said "$template_rules Press enter to start." 20
-  not_said "$main_intro"
-  rig_spoken_clear
+  wait_spoken_line "$template_rules Press enter to start." 20
+  not_spoken_line "$main_intro"
+  forget_spoken
   tap Return
   for n in 1 2 3 4 5; do
     # A knock comes a second after the start or the last verdict.
     sleep 1.3
     tap Left
-    rig_wait_spoken '^(Right\.|No, right\.)$' 10 >/dev/null || rig_fail "no verdict on knock $n"
+    wait_spoken_match '^(Right\.|No, right\.)$' 10 >/dev/null || fail "no verdict on knock $n"
     echo "ok: knock $n: $(grep -E '^(Right\.|No, right\.)$' "$RIG_SPOKEN" | tail -n 1)"
-    [ "$n" = 5 ] || rig_spoken_clear
+    [ "$n" = 5 ] || forget_spoken
   done
 }
 
-shell_scratch
+game_folder
 cp "$GAME_DIR"/extras/* extras/ 2>/dev/null || true
 cp -r "$GAME_DIR/extras/kit" extras/
 house_offline
@@ -54,9 +52,9 @@ echo "--- every shipped game starts at its instructions; Escape leaves"
 # Each game's first words, as its own test knows them.
 while IFS='|' read -r game first; do
   run "$game"
-  heard "$first" 20
-  not_said "$main_intro"
-  rig_spoken_clear
+  wait_spoken_prefix "$first" 20
+  not_spoken_line "$main_intro"
+  forget_spoken
   sleep 0.3
   tap Escape
   ended_with "run_game_$game returned nil"
@@ -74,9 +72,9 @@ echo "--- the template, played to its result"
 export GLOAM_MANOR_SEED=5
 run minigame_template
 knock_knock
-said "$reader_help" 10
+wait_spoken_line "$reader_help" 10
 # Left every time, and the ghost knocked on the left twice.
-said "You heard 2 of 5 knocks right."
+wait_spoken_line "You heard 2 of 5 knocks right."
 close_result
 ended_with "run_game_minigame_template returned true (lost)"
 
@@ -85,8 +83,8 @@ mkdir -p mine
 sed 's/run_game_minigame_template/run_game_knock_knock/' extras/minigame_template >mine/knock_knock
 ln -s "$GAME_DIR/sounds/minigame_template" sounds/knock_knock
 run ./mine/knock_knock
-said "$template_rules Press enter to start." 20
-rig_spoken_clear
+wait_spoken_line "$template_rules Press enter to start." 20
+forget_spoken
 sleep 0.3
 tap Escape
 ended_with "run_game_knock_knock returned nil"
@@ -105,7 +103,7 @@ end
 LUA
 run ./mine/globals_seen
 ended_with "run_game_globals_seen returned 7, and more"
-rig_assert_eq "sr userdata
+assert_eq "sr userdata
 select userdata
 move userdata
 music userdata
@@ -120,15 +118,15 @@ house table" "$(cat globals.txt)" "the globals a game sees"
 echo "--- a game that is not there, and no game"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
-rig_assert_eq 1 "$st" "exit status for a missing game"
-grep -Fq "no minigame no_such_game in $SCRATCH/extras" err.txt || rig_fail "no clear error: $(cat err.txt)"
+assert_eq 1 "$st" "exit status for a missing game"
+grep -Fq "no minigame no_such_game in $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
 echo "ok: a missing game is named"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
-rig_assert_eq 2 "$st" "exit status for a missing game file"
-grep -Fq "no game file ./mine/none" err.txt || rig_fail "no clear error: $(cat err.txt)"
+assert_eq 2 "$st" "exit status for a missing game file"
+grep -Fq "no game file ./mine/none" err.txt || fail "no clear error: $(cat err.txt)"
 st=0
 bash "$runner" >out.txt 2>err.txt || st=$?
-rig_assert_eq 2 "$st" "exit status without a game"
-grep -Fq "usage:" err.txt || rig_fail "no usage: $(cat err.txt)"
+assert_eq 2 "$st" "exit status without a game"
+grep -Fq "usage:" err.txt || fail "no usage: $(cat err.txt)"
 echo "ok: usage shown"

@@ -3,29 +3,27 @@
 # that shows cancelling and the shared connection, and one that only starts after the script.
 set -euo pipefail
 : "${SRC_DIR:?}" "${TQX_HOST:?}" "${RIG_SPOKEN:?needs the test services}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/steps.sh"
-source "$SRC_DIR/tests/e2e/speechd.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
-rig_spoken_clear
-start_script speech_rig.lua
-finish "speech through the rig's service"
+forget_spoken
+start_script --no-window "$SCRIPTS/speech_rig.lua"
+expect_exit 0 30 "speech through the rig's service"
 
-speechd_start "$SCRATCH/slow" 0.5
+start_speech_server "$SCRATCH/slow" 0.5
 SPEECH_RECORD=$SCRATCH/slow/spoken.txt SPEECH_SOCKET=$SCRATCH/slow/speechd.sock \
-  SPEECHD_ADDRESS=unix_socket:$SCRATCH/slow/speechd.sock start_script speech_private.lua
-finish "speech through a slow private service"
+  SPEECHD_ADDRESS=unix_socket:$SCRATCH/slow/speechd.sock start_script --no-window "$SCRIPTS/speech_private.lua"
+expect_exit 0 30 "speech through a slow private service"
 # The service logs every command it is sent at this log level, the client's name among them.
 grep -q 'CLIENT_NAME ".*:qxengine:' "$SCRATCH"/slow/log/speech-dispatcher.log ||
-  rig_fail "the client did not name itself qxengine"
+  fail "the client did not name itself qxengine"
 echo "ok: the client names itself qxengine"
 
 mkdir -p "$SCRATCH/late"
 SPEECH_RECORD=$SCRATCH/late/spoken.txt \
-  SPEECHD_ADDRESS=unix_socket:$SCRATCH/late/speechd.sock start_script speech_late.lua
-at start_server speechd_start "$SCRATCH/late"
+  SPEECHD_ADDRESS=unix_socket:$SCRATCH/late/speechd.sock start_script --no-window "$SCRIPTS/speech_late.lua"
+at start_server start_speech_server "$SCRATCH/late"
 at stop_server eval 'kill "$SPEECHD_PID" && wait "$SPEECHD_PID" 2>/dev/null; true'
-finish "speech with a service that starts late and then stops"
-rig_assert_eq "survived the stopped service" "$(cat "$RIG_OUT")" "the script ran to its end"
-sed 's/^/  /' "$RIG_ERR"
+expect_exit 0 30 "speech with a service that starts late and then stops"
+assert_eq "survived the stopped service" "$(cat "$PROGRAM_OUT")" "the script ran to its end"
+sed 's/^/  /' "$PROGRAM_ERR"

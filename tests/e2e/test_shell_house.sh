@@ -3,34 +3,33 @@
 # with one GET, and every bad source (unreachable server, error page, invalid JSON, JSON that is
 # no list of rooms) falling back to the house the player had.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
-shell_scratch menu_select.opus menu_move.opus
+game_folder menu_select.opus menu_move.opus
 saved=$(house_file)
 
 # first_room ROOM: start, open "Single game play", hear ROOM first, go back out and quit.
 first_room() {
   rm -f errors.log
-  game_start
+  start_game
   to_main_menu
-  press Return
-  said "Select a room of the house"
-  said "$1"
-  press Escape
-  said "Select an option from the menu by pressing enter."
+  forget_spoken; tap Return
+  wait_spoken_line "Select a room of the house"
+  wait_spoken_line "$1"
+  forget_spoken; tap Escape
+  wait_spoken_line "Select an option from the menu by pressing enter."
   quit_game
 }
 
 echo "--- first start without network"
 house_offline
-[ ! -e "$saved" ] || rig_fail "a saved house before the first start"
+[ ! -e "$saved" ] || fail "a saved house before the first start"
 first_room porch
 log_has "Error in downloading house info connection refused!"
 log_lacks "house file"
-rig_assert_eq "$(printf 'porch\nback yard\nceller\nliving room')" "$(room_names "$saved")" \
+assert_eq "$(printf 'porch\nback yard\nceller\nliving room')" "$(room_names "$saved")" \
   "rooms of the saved built-in house"
-luajit - "$saved" <<'LUA' || rig_fail "the saved house differs from the built-in one"
+luajit - "$saved" <<'LUA' || fail "the saved house differs from the built-in one"
 local f = assert(io.open(arg[1])); local h = require("dkjson").decode(f:read("*a")); f:close()
 assert(h[1].sound == "sounds/walk_on_porch.opus" and h[1].testing == 1, "porch")
 assert(h[1].games[2].name == "spooky_jumble" and h[1].games[2].testing == true, "spooky_jumble")
@@ -45,7 +44,7 @@ EOF
 first_room attic
 log_has "Error in downloading house info connection refused!"
 log_lacks "house file"
-rig_assert_eq "$(printf 'attic\ncrypt')" "$(room_names "$saved")" "rooms saved again"
+assert_eq "$(printf 'attic\ncrypt')" "$(room_names "$saved")" "rooms saved again"
 
 echo "--- a served house with other rooms"
 cat >served.json <<'EOF'
@@ -56,8 +55,8 @@ EOF
 house_serve served.json
 first_room tower
 log_lacks "Error"
-rig_assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "one GET of the house"
-rig_assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house is saved"
+assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "one GET of the house"
+assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house is saved"
 
 # bad_source WHERE TEXT MESSAGE: with TEXT served (WHERE=server) or saved (WHERE=saved, server
 # unreachable), the log says MESSAGE and the house before it stays in use and saved.
@@ -74,7 +73,7 @@ bad_source() {
   fi
   first_room "$expect"
   log_has "$message"
-  rig_assert_eq "$expect" "$(room_names "$saved" | head -1)" "the house saved after it"
+  assert_eq "$expect" "$(room_names "$saved" | head -1)" "the house saved after it"
 }
 bad_source server '{"rooms": [' "Error reading new house file! "
 bad_source server '42' "Error reading new house file! not a list of rooms"
@@ -93,35 +92,35 @@ echo "--- an empty house: no rooms to choose, linear play says so"
 house_serve served.json
 printf '[]' >served.json
 rm -f errors.log
-game_start
+start_game
 to_main_menu
-press Return
-said "Select an option from the menu by pressing enter."
-said "Single game play"
-press Down
-said "Linear play all games"
-press Return
-said "You don't have any games installed. Please redownload gloam manor or contact 3 Q X for assistance." 15
+forget_spoken; tap Return
+wait_spoken_line "Select an option from the menu by pressing enter."
+wait_spoken_line "Single game play"
+forget_spoken; tap Down
+wait_spoken_line "Linear play all games"
+forget_spoken; tap Return
+wait_spoken_line "You don't have any games installed. Please redownload gloam manor or contact 3 Q X for assistance." 15
 sleep 0.3
-hold Return
-said "Select an option from the menu by pressing enter."
-said "Single game play"
+tap Return
+wait_spoken_line "Select an option from the menu by pressing enter."
+wait_spoken_line "Single game play"
 quit_game
 log_lacks "ERR: "
-rig_assert_eq "[]" "$(cat "$saved")" "the empty house is saved"
+assert_eq "[]" "$(cat "$saved")" "the empty house is saved"
 
 echo "--- the house cannot be saved (its file is a directory)"
 house_offline
 rm -f "$saved"
 mkdir "$saved"
 rm -f errors.log
-game_start
+start_game
 to_main_menu
-press Return
-said "Select a room of the house"
-said porch
-press Escape
-said "Select an option from the menu by pressing enter."
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line porch
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
 quit_game
 log_has "Could not write house file!"
 log_lacks "ERR: "

@@ -3,11 +3,10 @@
 # message, c and shift+c copying the copy list or the line, u copying the line's address, and
 # Enter or Escape closing it. What is spoken spells 3QX out; the clipboard gets the text as is.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 : "${TQX_HOST:?}"
 
-rig_scratch
+scratch
 cat >message.lua <<'LUA'
 tqx.game_window("Gloam message test", true)
 json = require("dkjson")
@@ -28,60 +27,60 @@ LUA
 
 clipboard() { timeout 5 xclip -o -selection clipboard; }
 step() { # step KEY EXPECTED: press KEY like a person and hear EXPECTED
-  rig_spoken_clear
-  hold "$1"
-  said "$2"
+  forget_spoken
+  tap "$1"
+  wait_spoken_line "$2"
 }
 shift_c() {
-  rig_spoken_clear
-  rig_keydown shift
-  hold c
-  rig_keyup shift
+  forget_spoken
+  hold shift
+  tap c
+  release shift
 }
 help="Use up and down arrows to navigate, or space to read the whole message. "
 copy_help="Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. "
 enter="Press enter to continue."
 
 echo "--- with a copy list"
-rig_spoken_clear
-rig_start "$TQX_HOST" message.lua copy
-rig_window >/dev/null || rig_fail "no window"
-said "$help$copy_help$enter"
-said "First line by 3 Q X"
+forget_spoken
+start_program "$TQX_HOST" message.lua copy
+find_window >/dev/null || fail "no window"
+wait_spoken_line "$help$copy_help$enter"
+wait_spoken_line "First line by 3 Q X"
 shift_c
-said "First line by 3 Q X coppied to clipboard!"
-rig_assert_eq "First line by 3QX" "$(clipboard)" "shift+c copies the line unchanged"
+wait_spoken_line "First line by 3 Q X coppied to clipboard!"
+assert_eq "First line by 3QX" "$(clipboard)" "shift+c copies the line unchanged"
 step c "Score coppied to clipboard!"
-rig_assert_eq "Score: 42" "$(clipboard)" "c copies the copy list joined"
+assert_eq "Score: 42" "$(clipboard)" "c copies the copy list joined"
 step Up "Last line"
 step Down "First line by 3 Q X"
 step Down "Visit http://example.org/a?b=1;c today"
 step u "The URL http://example.org/a?b=1;c has been copied to the clipboard."
-rig_assert_eq "http://example.org/a?b=1;c" "$(clipboard)" "u copies the address alone"
+assert_eq "http://example.org/a?b=1;c" "$(clipboard)" "u copies the address alone"
 step space "First line by 3 Q X Visit http://example.org/a?b=1;c today Last line"
 step Down "Last line"
 step u "No URL on current line. Nothing to copy."
-[ ! -e returned ] || rig_fail "the reader closed early"
-hold Return
-st=$(rig_wait_exit 10) || rig_fail "Enter did not close the reader"
-rig_assert_eq 0 "$st" "exit status"
-[ -e returned ] || rig_fail "show_message did not return"
+[ ! -e returned ] || fail "the reader closed early"
+tap Return
+st=$(wait_exit 10) || fail "Enter did not close the reader"
+assert_eq 0 "$st" "exit status"
+[ -e returned ] || fail "show_message did not return"
 
 echo "--- without a copy list"
 rm -f returned
-rig_spoken_clear
-rig_start "$TQX_HOST" message.lua
-rig_window >/dev/null || rig_fail "no window"
-said "$help$enter"
-said "Only line"
+forget_spoken
+start_program "$TQX_HOST" message.lua
+find_window >/dev/null || fail "no window"
+wait_spoken_line "$help$enter"
+wait_spoken_line "Only line"
 step c "Nothing to copy."
 shift_c
-said "Nothing to copy."
+wait_spoken_line "Nothing to copy."
 step Down "Second line"
 step Down "Only line"
-hold Escape
-st=$(rig_wait_exit 10) || rig_fail "Escape did not close the reader"
-rig_assert_eq 0 "$st" "exit status"
-[ -e returned ] || rig_fail "show_message did not return"
-grep -q 'ERR' errors.log && rig_fail "errors: $(cat errors.log)"
+tap Escape
+st=$(wait_exit 10) || fail "Escape did not close the reader"
+assert_eq 0 "$st" "exit status"
+[ -e returned ] || fail "show_message did not return"
+grep -q 'ERR' errors.log && fail "errors: $(cat errors.log)"
 echo "ok: show_message"

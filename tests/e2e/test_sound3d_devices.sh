@@ -4,19 +4,19 @@
 # sets, a device that renders nothing, and no device at all.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 sox -n -r 44100 -c 1 tone.wav synth 2 sine 700 gain -6
 
 # run_script NAME: runs NAME.lua (written by the caller) under tqx-host with the environment
 # given before the call; fails the test unless it ends with status 0.
 run_script() {
-  rig_start "$TQX_HOST" "$1.lua"
+  start_program "$TQX_HOST" "$1.lua"
   local status
-  status=$(rig_wait_exit 20) || rig_fail "$1: the script did not end"
-  [[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "$1: status $status"; }
-  OUT=$(<"$RIG_OUT")
+  status=$(wait_exit 20) || fail "$1: the script did not end"
+  [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "$1: status $status"; }
+  OUT=$(<"$PROGRAM_OUT")
 }
 
 # wave_conf FILE WAV [HRTF_DIR]: an OpenAL configuration that mixes into WAV.
@@ -38,10 +38,10 @@ tqx.rest(0.6)
 EOF
 wave_conf plain.conf "$SCRATCH/plain.wav"
 ALSOFT_CONF=$SCRATCH/plain.conf ALSOFT_DRIVERS=wave run_script left
-left=$(rig_level plain.wav 1)
-right=$(rig_level plain.wav 2)
+left=$(sound_level plain.wav 1)
+right=$(sound_level plain.wav 2)
 awk -v l="$left" -v r="$right" 'BEGIN { exit !(l > -30 && l - r >= 6) }' ||
-  rig_fail "wave driver, x = -1: expected louder on the left, got left $left dB, right $right dB"
+  fail "wave driver, x = -1: expected louder on the left, got left $left dB, right $right dB"
 echo "ok: wave driver, x = -1: left $left dB, right $right dB"
 
 # HRTF data sets found in the user's data folder under the subjects' names.
@@ -63,13 +63,13 @@ wave_conf hrtf.conf "$SCRATCH/hrtf.wav"
 ALSOFT_CONF=$SCRATCH/hrtf.conf ALSOFT_DRIVERS=wave run_script hrtf
 # The user's sets come first, then the ones installed with OpenAL; names run together.
 [[ $OUT == "[IRC_1002IRC_1003"*"]true" ]] ||
-  rig_fail "set_hrtf(true, \"IRC_10\") printed and returned [$OUT]"
+  fail "set_hrtf(true, \"IRC_10\") printed and returned [$OUT]"
 echo "ok: set_hrtf lists the data sets and finds IRC_10: $OUT"
-left=$(rig_level hrtf.wav 1)
-right=$(rig_level hrtf.wav 2)
+left=$(sound_level hrtf.wav 1)
+right=$(sound_level hrtf.wav 2)
 # HRTF filtering lets the far ear hear the sound as well, more quietly.
 awk -v l="$left" -v r="$right" 'BEGIN { exit !(r > -60 && l - r >= 3) }' ||
-  rig_fail "HRTF, x = -1: expected both ears, the left louder; got left $left dB, right $right dB"
+  fail "HRTF, x = -1: expected both ears, the left louder; got left $left dB, right $right dB"
 echo "ok: HRTF, x = -1: left $left dB, right $right dB"
 
 # --- A device that offers no HRTF data set. ---------------------------------------------------
@@ -83,7 +83,7 @@ io.write("]", tostring(chosen), "\n")
 EOF
 wave_conf no_sets.conf "$SCRATCH/no_sets.wav" "$SCRATCH/no_sets"
 ALSOFT_CONF=$SCRATCH/no_sets.conf ALSOFT_DRIVERS=wave run_script no_sets
-rig_assert_eq "[0 hrtf tables!
+assert_eq "[0 hrtf tables!
 ]false" "$OUT" "set_hrtf with no data sets"
 
 # --- A device that renders nothing still plays: slots are handed out as usual. ----------------
@@ -93,7 +93,7 @@ print(pool:play_sound("tone.wav", 1, 0, 0), pool:play_sound("tone.wav", 2, 0, 0)
   pool:play_sound("tone.wav", 3, 0, 0))
 EOF
 ALSOFT_DRIVERS=null run_script null
-rig_assert_eq "$(printf '0\t1\t-1')" "$OUT" "slots on the null device"
+assert_eq "$(printf '0\t1\t-1')" "$OUT" "slots on the null device"
 
 # --- No device: the audio server is missing. ---------------------------------------------------
 cat >none.lua <<'EOF'
@@ -109,5 +109,5 @@ EOF
 PULSE_SERVER=unix:/nonexistent ALSOFT_DRIVERS=pulse run_script none
 # The pool's own sound and the slot's each try to open the device; the file is still decoded,
 # and the first OpenAL step of the load fails.
-rig_assert_eq "error making device![error making device!Error generating buffers!]-1 false [0 hrtf tables!
+assert_eq "error making device![error making device!Error generating buffers!]-1 false [0 hrtf tables!
 ]false" "$OUT" "pool without a device"

@@ -4,8 +4,8 @@
 # listener round swaps the sides.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 sox -n -r 44100 -c 1 tone.wav synth 3 sine 700 gain -6
 
@@ -20,25 +20,25 @@ assert(pool:play_sound("tone.wav", x, 0, 0) == 0, "play_sound")
 tqx.rest(1.5)
 EOF
 
-# heard X FACING_Y: sets LEFT and RIGHT, the recorded levels in dBFS.
-heard() {
-  rig_record_start "cap_$1_$2.wav"
-  rig_start "$TQX_HOST" play.lua "$1" "$2"
+# capture_levels X FACING_Y: sets LEFT and RIGHT, the recorded levels in dBFS.
+capture_levels() {
+  record_start "cap_$1_$2.wav"
+  start_program "$TQX_HOST" play.lua "$1" "$2"
   local status
-  status=$(rig_wait_exit 20) || rig_fail "the script did not end"
-  rig_record_stop
-  [[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "the script failed (status $status)"; }
-  LEFT=$(rig_level "cap_$1_$2.wav" 1)
-  RIGHT=$(rig_level "cap_$1_$2.wav" 2)
+  status=$(wait_exit 20) || fail "the script did not end"
+  record_stop
+  [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "the script failed (status $status)"; }
+  LEFT=$(sound_level "cap_$1_$2.wav" 1)
+  RIGHT=$(sound_level "cap_$1_$2.wav" 2)
 }
 
 # expect_side X FACING_Y SIDE WHAT: SIDE (left or right) at least 6 dB above the other.
 expect_side() {
-  heard "$1" "$2"
+  capture_levels "$1" "$2"
   awk -v l="$LEFT" -v r="$RIGHT" -v side="$3" 'BEGIN {
         loud = (side == "left") ? l : r; quiet = (side == "left") ? r : l
         exit !(loud > -40 && loud - quiet >= 6) }' ||
-    rig_fail "$4: expected louder on the $3, got left $LEFT dB, right $RIGHT dB"
+    fail "$4: expected louder on the $3, got left $LEFT dB, right $RIGHT dB"
   printf 'ok: %s: left %s dB, right %s dB\n' "$4" "$LEFT" "$RIGHT"
 }
 

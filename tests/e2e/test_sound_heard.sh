@@ -3,8 +3,8 @@
 # gain and pitch of a sound, a named mixer, and a pooled looping sound cut off beyond
 # max_distance. The script stops at named phases; each phase is recorded while it holds.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 # Sound needs no window: without an X connection a display going away cannot end the program.
 export DISPLAY=
 
@@ -61,42 +61,42 @@ pool:destroy_all()
 LUA
 
 phases=(left right gain0 gain20 pitch200 music pool_near pool_away pool_back tuning_old tuning_new)
-rig_start "$TQX_HOST" phases.lua
+start_program "$TQX_HOST" phases.lua
 for p in "${phases[@]}"; do
   for ((i = 0; i < 1000; i++)); do
     [[ -e at_$p ]] && break
     sleep 0.01
   done
-  [[ -e at_$p ]] || { cat "$RIG_ERR" >&2; rig_fail "script never reached phase $p"; }
-  rig_record_start "$p.wav"
+  [[ -e at_$p ]] || { cat "$PROGRAM_ERR" >&2; fail "script never reached phase $p"; }
+  record_start "$p.wav"
   sleep 0.8
-  rig_record_stop
+  record_stop
   sox "$p.wav" "$p.cut.wav" trim 0.1
   touch "go_$p"
 done
-status=$(rig_wait_exit 20)
-[[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "script exited with $status"; }
+status=$(wait_exit 20)
+[[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
 
-lvl() { rig_level "$1.cut.wav" ${2:-}; }
+lvl() { sound_level "$1.cut.wav" ${2:-}; }
 diff_db() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a - b }'; }
 
 # Pan: the far channel at least 20 dB below the near one.
-rig_assert_between 20 200 "$(diff_db "$(lvl left 1)" "$(lvl left 2)")" "pan -100: left minus right (dB)"
-rig_assert_between 20 200 "$(diff_db "$(lvl right 2)" "$(lvl right 1)")" "pan 100: right minus left (dB)"
+assert_between 20 200 "$(diff_db "$(lvl left 1)" "$(lvl left 2)")" "pan -100: left minus right (dB)"
+assert_between 20 200 "$(diff_db "$(lvl right 2)" "$(lvl right 1)")" "pan 100: right minus left (dB)"
 # Gain: -20 dB lowers the recorded level by 20 dB (within 1 dB).
-rig_assert_between 19 21 "$(diff_db "$(lvl gain0)" "$(lvl gain20)")" "gain 0 minus gain -20 (dB)"
+assert_between 19 21 "$(diff_db "$(lvl gain0)" "$(lvl gain20)")" "gain 0 minus gain -20 (dB)"
 # Pitch: 200 doubles the frequency.
-rig_assert_between 435 445 "$(rig_freq gain0.cut.wav)" "frequency at pitch 100 (Hz)"
-rig_assert_between 870 890 "$(rig_freq pitch200.cut.wav)" "frequency at pitch 200 (Hz)"
+assert_between 435 445 "$(sound_freq gain0.cut.wav)" "frequency at pitch 100 (Hz)"
+assert_between 870 890 "$(sound_freq pitch200.cut.wav)" "frequency at pitch 200 (Hz)"
 # A named mixer reaches the output as loudly as the default one.
-rig_assert_between -1 1 "$(diff_db "$(lvl music)" "$(lvl gain0)")" "music mixer against default (dB)"
+assert_between -1 1 "$(diff_db "$(lvl music)" "$(lvl gain0)")" "music mixer against default (dB)"
 # The pooled looping sound: heard within max_distance, silent beyond, heard again on return.
-rig_assert_between -30 0 "$(lvl pool_near)" "pooled loop 5 away (dBFS)"
-rig_assert_between -200 -90 "$(lvl pool_away)" "pooled loop 20 beyond max_distance (dBFS)"
-rig_assert_between -30 0 "$(lvl pool_back)" "pooled loop back within range (dBFS)"
-rig_assert_between 325 335 "$(rig_freq pool_back.cut.wav)" "pooled loop frequency (Hz)"
+assert_between -30 0 "$(lvl pool_near)" "pooled loop 5 away (dBFS)"
+assert_between -200 -90 "$(lvl pool_away)" "pooled loop 20 beyond max_distance (dBFS)"
+assert_between -30 0 "$(lvl pool_back)" "pooled loop back within range (dBFS)"
+assert_between 325 335 "$(sound_freq pool_back.cut.wav)" "pooled loop frequency (Hz)"
 # pan_step 1 gives pan 5 at 5 units (about 4 dB between the channels), pan_step 20 full right.
-rig_assert_between 2 7 "$(diff_db "$(lvl tuning_old 2)" "$(lvl tuning_old 1)")" \
+assert_between 2 7 "$(diff_db "$(lvl tuning_old 2)" "$(lvl tuning_old 1)")" \
   "sound started before pan_step = 20: right minus left (dB)"
-rig_assert_between 20 200 "$(diff_db "$(lvl tuning_new 2)" "$(lvl tuning_new 1)")" \
+assert_between 20 200 "$(diff_db "$(lvl tuning_new 2)" "$(lvl tuning_new 1)")" \
   "sound started after pan_step = 20: right minus left (dB)"

@@ -3,8 +3,8 @@
 # result and the program ends normally. Then a sound server appears while the script runs, and
 # sounds created after that are heard.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 # Sound needs no window: without an X connection a display going away cannot end the program.
 export DISPLAY=
 export LUA_PATH="$SRC_DIR/tests/lua/?.lua;;"
@@ -54,9 +54,9 @@ t.eq(tqx.play_sound("tone.wav"), false, "play_sound")
 print("done")
 LUA
 PULSE_SERVER=unix:/nonexistent ALSOFT_DRIVERS=pulse timeout 30 "$TQX_HOST" silent.lua >silent.out 2>silent.err \
-  || { cat silent.err >&2; rig_fail "the script without audio failed or aborted"; }
-rig_assert_eq done "$(cat silent.out)" "the script without audio ran to its end"
-rig_assert_eq $'Could not load sound tone.wav.\nCould not play sound file.' "$(cat errors.log)" \
+  || { cat silent.err >&2; fail "the script without audio failed or aborted"; }
+assert_eq done "$(cat silent.out)" "the script without audio ran to its end"
+assert_eq $'Could not load sound tone.wav.\nCould not play sound file.' "$(cat errors.log)" \
   "errors.log without audio"
 
 # --- a sound server that appears later ------------------------------------------------------
@@ -78,24 +78,24 @@ print("heard")
 LUA
 late=$SCRATCH/late
 mkdir -m 700 -p "$late/home" "$late/runtime" "$late/state"
-rig_start env PULSE_SERVER="unix:$late/native" PULSE_SINK=late_sink ALSOFT_DRIVERS=pulse "$TQX_HOST" late.lua
+start_program env PULSE_SERVER="unix:$late/native" PULSE_SINK=late_sink ALSOFT_DRIVERS=pulse "$TQX_HOST" late.lua
 for ((i = 0; i < 1000; i++)); do [[ -e waiting ]] && break; sleep 0.01; done
-[[ -e waiting ]] || { cat "$RIG_ERR" >&2; rig_fail "the late-server script never got going"; }
+[[ -e waiting ]] || { cat "$PROGRAM_ERR" >&2; fail "the late-server script never got going"; }
 env HOME="$late/home" PULSE_RUNTIME_PATH="$late/runtime" PULSE_STATE_PATH="$late/state" \
   pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n --use-pid-file=no \
   --load="module-native-protocol-unix auth-anonymous=1 socket=$late/native" \
   --load="module-null-sink sink_name=late_sink" --log-target="file:$late/pulse.log" \
   </dev/null >/dev/null 2>&1 &
 late_pid=$!
-rig_on_exit "kill $late_pid 2>/dev/null; wait $late_pid 2>/dev/null"
+on_exit "kill $late_pid 2>/dev/null; wait $late_pid 2>/dev/null"
 for ((i = 0; i < 500; i++)); do
   PULSE_SERVER="unix:$late/native" timeout 2 pactl info >/dev/null 2>&1 && break
   sleep 0.02
 done
 touch server_up
-status=$(rig_wait_exit 30)
-[[ $status == 0 ]] || { cat "$RIG_ERR" >&2; rig_fail "the late-server script exited with $status"; }
-rig_assert_eq heard "$(cat "$RIG_OUT")" "sound after the server appeared"
+status=$(wait_exit 30)
+[[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "the late-server script exited with $status"; }
+assert_eq heard "$(cat "$PROGRAM_OUT")" "sound after the server appeared"
 
 # --- audio shut down under live sounds ------------------------------------------------------
 # A window start-up that fails (here: no display) uninstalls audio, and the library frees every
@@ -120,5 +120,5 @@ collectgarbage()
 print("survived")
 LUA
 DISPLAY= timeout 30 "$TQX_HOST" lost.lua >lost.out 2>lost.err \
-  || { cat lost.err >&2; rig_fail "the script whose audio was shut down failed or crashed"; }
-rig_assert_eq survived "$(cat lost.out)" "sounds outliving their audio"
+  || { cat lost.err >&2; fail "the script whose audio was shut down failed or crashed"; }
+assert_eq survived "$(cat lost.out)" "sounds outliving their audio"

@@ -2,9 +2,8 @@
 # The credits and instructions screens read from the resources directory, and open_url.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/menus_common.sh"
-rig_scratch
+source "$SRC_DIR/tests/e2e/lib.sh"
+scratch
 
 # The resources directory is the program's own: a copy of the host in a folder of the test's.
 mkdir res
@@ -23,60 +22,60 @@ manual_prompt="Use your arrow keys to review the instructions, and enter to retu
 
 echo "# credits.txt: one item per line with its terminator, a blank line, a last line without one"
 printf 'Made by ghosts\n\nLast line' >res/credits.txt
-rig_spoken_clear
+forget_spoken
 rm -f result
-rig_start "$host" screen.lua credits
-rig_window >/dev/null
-wait_said "Made by ghosts"
-rig_key Down
+start_program "$host" screen.lua credits
+find_window >/dev/null
+wait_spoken_line "Made by ghosts"
+tap Down
 sleep 0.3
-rig_key Down
-wait_said "Last line"
-rig_key Down
-wait_said "Made by ghosts"
-rig_key Return
-finish
-rig_assert_eq returned "$(cat result)" "the screen returns on Enter"
+tap Down
+wait_spoken_line "Last line"
+tap Down
+wait_spoken_line "Made by ghosts"
+tap Return
+expect_exit 0
+assert_eq returned "$(cat result)" "the screen returns on Enter"
 # The record holds a message per line: a spoken terminator shows as an empty line after its text.
-expect_spoken "prompt, then the lines as read, terminators included" \
+expect_spoken_lines "prompt, then the lines as read, terminators included" \
   "$credits_prompt" "Made by ghosts" "" "" "" "Last line" "Made by ghosts" ""
 
 echo "# manual.txt, left with Escape"
 printf 'Press space to jump.\n' >res/manual.txt
-rig_spoken_clear
+forget_spoken
 rm -f result
-rig_start "$host" screen.lua instructions
-rig_window >/dev/null
-wait_said "Press space to jump."
-rig_key Escape
-finish
-expect_spoken "the instructions prompt and the line" "$manual_prompt" "Press space to jump." ""
+start_program "$host" screen.lua instructions
+find_window >/dev/null
+wait_spoken_line "Press space to jump."
+tap Escape
+expect_exit 0
+expect_spoken_lines "the instructions prompt and the line" "$manual_prompt" "Press space to jump." ""
 
 echo "# an empty file: the prompt alone, Enter returns"
 : >res/credits.txt
-rig_spoken_clear
+forget_spoken
 rm -f result
-rig_start "$host" screen.lua credits
-rig_window >/dev/null
-wait_said "$credits_prompt"
-rig_key Down Return
-finish
-rig_assert_eq returned "$(cat result)" "the empty screen returns"
-expect_spoken "only the prompt" "$credits_prompt"
+start_program "$host" screen.lua credits
+find_window >/dev/null
+wait_spoken_line "$credits_prompt"
+tap Down Return
+expect_exit 0
+assert_eq returned "$(cat result)" "the empty screen returns"
+expect_spoken_lines "only the prompt" "$credits_prompt"
 
 echo "# a missing file: returns at once, nothing said or logged"
 rm res/manual.txt
-rig_spoken_clear
+forget_spoken
 rm -f result errors.log
-rig_start "$host" screen.lua instructions
-finish
-rig_assert_eq returned "$(cat result)" "returns without keys"
+start_program "$host" screen.lua instructions
+expect_exit 0
+assert_eq returned "$(cat result)" "returns without keys"
 sleep 0.3
-expect_spoken "nothing said" ""
-rig_assert_eq "" "$(cat errors.log)" "nothing logged"
+expect_spoken_lines "nothing said" ""
+assert_eq "" "$(cat errors.log)" "nothing logged"
 
 echo "# open_url: the address reaches xdg-open whole, as its one argument, with no shell"
-rig_fake_xdg_open
+fake_xdg_open
 url="https://example.org/a b'c;d\"e \$(touch pwned) & \`touch pwned2\` | x"
 cat >url.lua <<'LUA'
 local f = io.open("result", "w")
@@ -85,16 +84,16 @@ f:close()
 LUA
 rm -f result
 timeout 20 "$TQX_HOST" url.lua "$url"
-rig_assert_eq true "$(cat result)" "open_url returns true when the opener succeeds"
-rig_assert_eq "$url" "$(cat xdg-open.args)" "the one argument the opener got"
-[[ ! -e pwned && ! -e pwned2 ]] || rig_fail "a shell ran part of the address"
+assert_eq true "$(cat result)" "open_url returns true when the opener succeeds"
+assert_eq "$url" "$(cat xdg-open.args)" "the one argument the opener got"
+[[ ! -e pwned && ! -e pwned2 ]] || fail "a shell ran part of the address"
 echo "ok: nothing in the address was run"
 
 echo "# open_url: a failing opener, and none at all, give false"
 printf '#!/bin/sh\nexit 3\n' >"$SCRATCH/bin/xdg-open"
 timeout 20 "$TQX_HOST" url.lua "https://example.org/"
-rig_assert_eq false "$(cat result)" "opener exit status 3"
+assert_eq false "$(cat result)" "opener exit status 3"
 rm "$SCRATCH/bin/xdg-open"
 timeout 20 env PATH="$SCRATCH/bin" "$TQX_HOST" url.lua "https://example.org/"
-rig_assert_eq false "$(cat result)" "no opener on PATH"
+assert_eq false "$(cat result)" "no opener on PATH"
 echo "all text screen and open_url checks passed"

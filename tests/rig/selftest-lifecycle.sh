@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks with-services.sh from outside: exit status, clean-up of every process it started and of
-# RIG_DIR (after a normal end, a TERM and a failed start), and RIG_KEEP.
+# RIG_DIR (after a normal end, a TERM, a SIGKILL and a failed start), and RIG_KEEP.
 # Run directly (not under the rig): tests/rig/selftest-lifecycle.sh
 set -euo pipefail
 
@@ -131,7 +131,46 @@ done
 [[ -z $leftover ]] || fail "failed start: processes still use $dir: $leftover"
 ok "failed start: no process left using RIG_DIR"
 
-# 4. RIG_KEEP=1 leaves RIG_DIR with its logs.
+# 4. SIGKILL to the rig (what ctest's time-out sends): no trap runs, yet the services, the command
+# and what it started in process groups of its own (as timeout and setsid do) all go, and so does
+# RIG_DIR.
+"$rig" bash -c "$snapshot"'setsid sleep 300 & timeout 300 sleep 300 & wait' _ "$work/kill" \
+  2>"$work/kill.err" &
+rig_pid=$!
+for ((i = 0; i < 200; i++)); do
+  [[ -s $work/kill.dir ]] && break
+  sleep 0.05
+done
+[[ -s $work/kill.dir ]] || fail "SIGKILL run: the command never started"
+# The snapshot was taken before the sleeps began: add them, found by the rig's mark.
+tagged_sleeps() {
+  local f p n
+  for f in $(grep -lzxF "RIG_DIR=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    p=${f#/proc/}
+    p=${p%/environ}
+    n=$(cat /proc/"$p"/comm 2>/dev/null) || continue
+    [[ $n == sleep ]] && printf '%s %s %s\n' "$p" "$(cut -d' ' -f22 /proc/"$p"/stat)" "$n"
+  done
+  return 0
+}
+for ((i = 0; i < 100; i++)); do
+  sleeps=$(tagged_sleeps "$(<"$work/kill.dir")")
+  (($(grep -c . <<<"$sleeps") >= 2)) && break
+  sleep 0.05
+done
+(($(grep -c . <<<"$sleeps") >= 2)) || fail "SIGKILL run: the command's two sleeps never started"
+printf '%s\n' "$sleeps" >>"$work/kill.procs"
+kill -KILL "$rig_pid"
+wait "$rig_pid" 2>/dev/null || true
+dir=$(<"$work/kill.dir")
+for ((i = 0; i < 100; i++)); do
+  [[ -z $(still_running "$work/kill.procs") && ! -e $dir ]] && break
+  sleep 0.05
+done
+ok "SIGKILL run: cleaned up within $((i * 50)) ms"
+check_gone "SIGKILL run" "$work/kill"
+
+# 5. RIG_KEEP=1 leaves RIG_DIR with its logs.
 RIG_KEEP=1 "$rig" bash -c 'printf "%s\n" "$RIG_DIR" >"$1"' _ "$work/keep.dir" 2>/dev/null
 dir=$(<"$work/keep.dir")
 [[ -f $dir/pulse/pulse.log && -f $dir/xvfb.log ]] || fail "RIG_KEEP=1: $dir or its logs missing"

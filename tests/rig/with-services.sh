@@ -4,9 +4,15 @@
 #   tests/rig/with-services.sh CMD [ARGS...]
 #
 # Exported to CMD: RIG_DIR DISPLAY XDG_RUNTIME_DIR PULSE_SERVER PULSE_CLIENTCONFIG PULSE_COOKIE
-# PULSE_SINK SPEECHD_ADDRESS RIG_SPOKEN DBUS_SESSION_BUS_ADDRESS.
+# PULSE_SINK SPEECHD_ADDRESS RIG_SPOKEN DBUS_SESSION_BUS_ADDRESS, and a HOME, XDG_*_HOME and
+# TMPDIR of its own inside RIG_DIR, so runs side by side share nothing.
 # RIG_KEEP=1 leaves RIG_DIR (logs, configs, the speech record) in place after the run.
 # RIG_SERVICE_TIMEOUT (seconds, default 15) bounds each service's start.
+#
+# Every process started here, and everything they start, inherits RIG_DIR in its environment;
+# at the end whatever still carries this RIG_DIR is stopped. If the rig itself is killed
+# (ctest's time-out sends SIGKILL, which no shell can trap), a watchdog outside its process tree
+# notices within a quarter of a second and does the same (tests/rig/watchdog.sh).
 set -euo pipefail
 # Readiness tests and handlers are called through wait_for and trap.
 # shellcheck disable=SC2317
@@ -22,12 +28,16 @@ say() { printf 'rig: %s\n' "$*" >&2; }
 
 # Everything below lives in one private directory. Its path is embedded in a shell command run by
 # speech-dispatcher's module, so it must not need quoting; fall back to /tmp if TMPDIR would.
+# Socket paths inside it must also stay well under the kernel's 108 bytes.
 RIG_DIR=$(mktemp -d "${TMPDIR:-/tmp}/rig.XXXXXXXX")
-if [[ ! $RIG_DIR =~ ^[A-Za-z0-9._/-]+$ ]]; then
+if [[ ! $RIG_DIR =~ ^[A-Za-z0-9._/-]+$ ]] || ((${#RIG_DIR} > 60)); then
   rmdir "$RIG_DIR"
   RIG_DIR=$(mktemp -d /tmp/rig.XXXXXXXX)
 fi
 chmod 700 "$RIG_DIR"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The watchdog must not carry the mark, or it would stop itself.
+env -u RIG_DIR setsid --fork bash "$here/watchdog.sh" "$RIG_DIR" "$$" </dev/null >/dev/null 2>&1
 export RIG_DIR
 
 # PIDs of what we started, in start order; stopped in reverse order.
@@ -73,6 +83,8 @@ cleanup() {
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     stop_pid "${started[i]}" "${names[i]}"
   done
+  # Programs the command left behind (a test that failed half-way, say).
+  env -u RIG_DIR bash "$here/watchdog.sh" --sweep "$RIG_DIR" || true
   if [[ ${RIG_KEEP:-0} == 1 ]]; then
     say "kept $RIG_DIR"
   else
@@ -96,7 +108,7 @@ trap 'on_signal INT 130' INT
 trap 'on_signal TERM 143' TERM
 trap 'on_signal HUP 129' HUP
 
-# started_ok NAME LOG: report a service that did not come up, with the end of its log.
+# failed NAME LOG WHY: report a service that did not come up, with the end of its log.
 failed() {
   local name=$1 log=$2 why=$3
   say "$name failed to start: $why"
@@ -287,6 +299,13 @@ t_s=$(elapsed "$t0")
 say "services up: Xvfb $DISPLAY ${t_x} s, PulseAudio ${t_p} s, speech-dispatcher ${t_s} s"
 
 # --- the command -----------------------------------------------------------------------------
+# A home and temporary folder of its own: nothing it writes there (house.json, Allegro's and
+# OpenAL's user files, scratch folders) meets another run's.
+export HOME=$RIG_DIR/home TMPDIR=$RIG_DIR/tmp
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
+  XDG_CACHE_HOME=$HOME/.cache XDG_STATE_HOME=$HOME/.local/state
+mkdir -p "$HOME" "$TMPDIR"
+
 # Run in the background so a TERM sent to the rig is handled at once (bash defers traps while a
 # foreground child runs). Background jobs get SIGINT ignored and stdin from /dev/null; give the
 # command back both.

@@ -1,5 +1,6 @@
 // Menu runs only engine code can start, chosen with a real Enter key under the test X server: the
 // per-item callbacks and the fixed credits screen.
+// Needs the test services.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -69,7 +70,9 @@ class MenuKeys : public ::testing::Test {
     }
     void SetUp() override {
         const char* d = std::getenv("DISPLAY");
-        if (!d || !*d) GTEST_SKIP() << "needs the test X server";
+        ASSERT_TRUE(d && *d) << "no display: DISPLAY is not set (run under tests/rig/with-services.sh)";
+        ASSERT_NE(nullptr, std::getenv("RIG_SPOKEN"))
+            << "no speech record: RIG_SPOKEN is not set (run under tests/rig/with-services.sh)";
         ASSERT_NE(nullptr, window) << "no game window";
         ASSERT_NE(0u, window_id) << "the window was not found or focused";
     }

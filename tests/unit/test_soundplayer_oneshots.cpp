@@ -1,5 +1,6 @@
 // Engine-owned one-shots: play_sound keeps them in sounds_vec while they play, the next call
-// sweeps the finished ones, and sound_cleanup frees the rest. Needs a sound server (the rig).
+// sweeps the finished ones, and sound_cleanup frees the rest.
+// Needs the test services.
 #include <cstdlib>
 #include <string>
 
@@ -21,7 +22,8 @@ class OneShots : public ::testing::Test {
         const std::string cmd = "sox -n -r 44100 -c 1 -b 16 " + blip + " synth 0.2 sine 440";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         sound probe;
-        if (!probe.load(blip, "default")) GTEST_SKIP() << "no audio output (run under the rig)";
+        ASSERT_TRUE(probe.load(blip, "default"))
+            << "no audio output: no PulseAudio sink (run under tests/rig/with-services.sh)";
     }
     void TearDown() override {
         sound_cleanup();

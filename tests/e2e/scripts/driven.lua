@@ -1,5 +1,5 @@
 -- The script half of a driven test: the script says which step it has reached, and waits until the
--- bash driver (tests/e2e/steps.sh) has sent that step's input.
+-- bash driver (`at` in tests/e2e/lib.sh) has sent that step's input.
 local ffi = require("ffi")
 ffi.cdef [[ int usleep(unsigned int usec); ]]
 

@@ -23,6 +23,24 @@ function s.wait_lines(path, n, limit)
   return lines
 end
 
+-- Waits (up to `limit` s, default 10) until the record's last lines are `tail`; returns them all.
+function s.wait_ending(path, tail, limit)
+  local deadline = os.time() + (limit or 10)
+  local function ends(lines)
+    if #lines < #tail then return false end
+    for i = 1, #tail do
+      if lines[#lines - #tail + i] ~= tail[i] then return false end
+    end
+    return true
+  end
+  local lines = s.lines(path)
+  while not ends(lines) and os.time() <= deadline do
+    d.sleep(0.02)
+    lines = s.lines(path)
+  end
+  return lines
+end
+
 -- The connections the server listening on `socket` holds open, as a text naming each one by its
 -- socket's inode ("" for none), so a connection closed and opened again reads differently.
 function s.connections(socket)

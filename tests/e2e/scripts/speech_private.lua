@@ -25,6 +25,9 @@ for _, text in ipairs({"third", "fourth", "fifth"}) do
 end
 t.same_list(sp.wait_lines(record, 1), {"first"}, "first is being spoken")
 t.eq(b:speak_any_interrupt("urgent"), true, "speak_any_interrupt(urgent)")
+-- Until urgent has been spoken to its end (on a busy machine the server may take its time), and
+-- a moment more for anything that should not come.
+sp.wait_ending(record, {"urgent", "end"})
 settle()
 -- The server stops its module before it empties the queue, and now and then starts the next
 -- queued message in between; everything behind that one is always dropped.
