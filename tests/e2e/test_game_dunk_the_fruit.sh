@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Dunk the fruit, from the porch: instructions, Escape, a round with a catch (the fruit found by
-# sweeping the tub), a round without one (a loss, ending survival mode) and a won round in
-# survival mode, which goes on.
+# sweeping the tub), a round without one (a loss, ending survival mode) with a pause for help
+# that outlasts the round, and a won round in survival mode, which goes on.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -63,10 +63,20 @@ tap Escape
 left_at_once "at the instructions"
 leave_game_menu
 
-echo "--- survival mode: a round without a catch loses, and starts from nothing"
+echo "--- survival mode: help stops the clock; a round without a catch loses, and starts from nothing"
 survival
 wait_spoken_line "$instructions" 30
 tap Return
+sleep 1
+forget_spoken
+tap F1
+wait_spoken_line "$rules" 5
+wait_spoken_line "Paused. Press enter to go on." 5
+# Longer than the whole round: a running clock would have ended it meanwhile.
+sleep 13
+not_spoken_line "$reader_help"
+tap Return
+wait_spoken_line "Go on." 5
 result "Time is up! You caught no fruit in 12 seconds." 20 \
   "Not a single bite. The fruit wins this round."
 close_result

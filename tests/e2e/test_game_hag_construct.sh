@@ -2,11 +2,12 @@
 # Hag construct, from the back yard. With the seed fixed every play shows the same sequence, and
 # a wrong key is answered with the part that came next: so the player learns the sequence one
 # lost round at a time (each play starting afresh from round 1) until a round reaches round 3,
-# which is no loss. Then the same in survival mode: a win goes on, a wrong first part ends it.
+# which is no loss and is told as a win. Then the same in survival mode: a win goes on; waiting at
+# the first turn brings a reminder, and a wrong first part ends it.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
-instructions="Hag construct. Build the hag from her parts: up arrow is her hat, right arrow her broom, down arrow her cloak and left arrow her cauldron. Listen to the parts, then press the same arrows in the same order. Each round adds one part. F1 repeats this, escape leaves. Press enter to start."
+instructions="Hag construct. Build the hag from her parts: up arrow is her hat, right arrow her broom, down arrow her cloak and left arrow her cauldron. Listen to the parts, then press the same arrows in the same order. Each round adds one part; reach round 3 to win. F1 repeats this, escape leaves. Press enter to start."
 declare -A key_of=([hat]=Up [broom]=Right [cloak]=Down [cauldron]=Left)
 known=() # the parts learnt so far, in sequence order
 
@@ -77,8 +78,7 @@ for play in 1 2 3 4 5 6; do
     losses=$((losses + 1))
     close_result
   else
-    # No third line: Down comes round to the first.
-    wait_spoken_prefix "Wrong! That was the " 3
+    wait_spoken_line "She stands: you reached round $failed_round. You win."
     close_result
     break
   fi
@@ -104,6 +104,8 @@ forget_spoken
 tap Return
 wait_spoken_line "Round 1."
 wait_spoken_line "Your turn." 10
+# A player who waits is reminded where they are.
+wait_spoken_line "Still your turn: part 1 of 2 comes next." 12
 for wrong in hat broom cloak cauldron; do [ "$wrong" != "${known[0]}" ] && break; done
 tap "${key_of[$wrong]}"
 wait_spoken_line "$reader_help" 5

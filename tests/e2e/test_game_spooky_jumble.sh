@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Spooky jumble, from the porch (offered by a house that does not mark it as a testing game):
-# the player unscrambles the spoken letters against the game's word list. Escape while typing,
+# the player unscrambles the spoken letters against the game's word list. Letters and Backspace
+# spoken as typed, F1 heard before Enter, Escape while typing,
 # Enter on its own and F1 while typing, a wrong word, answers in capitals with spaces around,
 # one right answer (a loss, ending survival mode) and exactly two (no loss, going on).
 set -euo pipefail
@@ -32,10 +33,24 @@ solve() {
   return 1
 }
 
+# type_keys TEXT: type TEXT one key at a time, as a player does (letters, capitals with Shift,
+# spaces). The game echoes each key as it sees it pressed, so keys must not come in one burst.
+type_keys() {
+  local i char
+  for ((i = 0; i < ${#1}; i++)); do
+    char=${1:i:1}
+    case $char in
+      " ") tap space ;;
+      [A-Z]) tap "shift+${char,}" ;;
+      *) tap "$char" ;;
+    esac
+  done
+}
+
 # answer TEXT: type TEXT and press Enter.
 answer() {
   forget_spoken
-  type_text "$1"
+  type_keys "$1"
   tap Return
 }
 
@@ -62,7 +77,7 @@ export GLOAM_MANOR_SEED=13
 start_game
 to_main_menu
 
-echo "--- instructions, Escape while typing"
+echo "--- instructions; typed letters and Backspace spoken, F1 at once while typing; Escape"
 to_game_menu 1 porch spooky_jumble
 learn_sounds_are "jumble lost" "jumble won" "letters jumble" "right answer" "wrong answer"
 forget_spoken; tap Return
@@ -70,7 +85,26 @@ wait_spoken_line "$instructions"
 forget_spoken
 tap Return
 prompt 1
-type_text "gho"
+forget_spoken
+type_keys "gho"
+wait_spoken_line G 2
+wait_spoken_line H 2
+wait_spoken_line O 2
+forget_spoken
+tap BackSpace
+wait_spoken_line "Deleted O." 2
+forget_spoken
+tap F1
+# The rules come before Enter, then the letters and what was typed so far.
+wait_spoken_line "$rules" 2
+wait_spoken_prefix "Word 1 of 5: " 2
+wait_spoken_line "You typed G, H." 2
+forget_spoken
+tap BackSpace
+tap BackSpace
+wait_spoken_line "Deleted G." 2
+tap BackSpace
+wait_spoken_line "Nothing to delete." 2
 tap Escape
 left_at_once "while typing"
 

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The minigame runner (tools/run_minigame.sh): each shipped game and the template start at their
+# instructions straight away, with no logo and no menu, and Escape ends the run with the game's
+# result printed. The template is played to its result, and a copy of it outside extras/ runs
+# under its new name; a game run so sees the shell's globals. A game that does not exist, or no game, is a clear error.
+set -euo pipefail
+source "$SRC_DIR/tests/e2e/lib.sh"
+
+runner=$SRC_DIR/tools/run_minigame.sh
+template_rules="Knock knock. A ghost knocks 5 times, on the door to your left or to your right. Press the left or right arrow for the side you heard. F1 repeats this, escape leaves."
+
+# run GAME: start the runner on GAME in the scratch folder and find its window.
+run() {
+  forget_spoken
+  GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$runner" "$1"
+  find_window >/dev/null || fail "the runner opened no window for $1"
+}
+
+# ended_with TEXT: the runner ended with status 0 and printed TEXT.
+ended_with() {
+  local st
+  st=$(wait_exit 20) || fail "the runner did not end"
+  assert_eq 0 "$st" "exit status"
+  assert_eq "$1" "$(cat "$PROGRAM_OUT")" "what the runner printed"
+  no_errors
+}
+
+# knock_knock: play the template, guessing left every time: five knocks, each with its verdict,
+# a wrong guess told with the side the knock came from.
+knock_knock() {
+  local n
+  wait_spoken_line "$template_rules Press enter to start." 20
+  not_spoken_line "$main_intro"
+  forget_spoken
+  tap Return
+  for n in 1 2 3 4 5; do
+    # A knock comes a second after the start or the last verdict.
+    sleep 1.3
+    tap Left
+    wait_spoken_match '^(Right\.|No, right\.)$' 10 >/dev/null || fail "no verdict on knock $n"
+    echo "ok: knock $n: $(grep -E '^(Right\.|No, right\.)$' "$RIG_SPOKEN" | tail -n 1)"
+    [ "$n" = 5 ] || forget_spoken
+  done
+}
+
+game_folder
+cp "$GAME_DIR"/extras/* extras/ 2>/dev/null || true
+cp -r "$GAME_DIR/extras/kit" extras/
+house_offline
+
+echo "--- every shipped game starts at its instructions; Escape leaves"
+# Each game's first words, as its own test knows them.
+while IFS='|' read -r game first; do
+  run "$game"
+  wait_spoken_prefix "$first" 20
+  not_spoken_line "$main_intro"
+  forget_spoken
+  sleep 0.3
+  tap Escape
+  ended_with "run_game_$game returned nil"
+done <<'EOF_GAMES'
+bone_minstrel|Bone minstrel. A skeleton drums on its bones.
+dunk_the_fruit|Dunk the fruit. A fruit bobs along the tub in front of you.
+flee_the_vault|Flee the vault. You are locked in a dark vault
+gourd_dash|Gourd dash. Gourds roll down three lanes toward you
+hag_construct|Hag construct. Build the hag from her parts
+ring_toss|Ring toss. A bottle hums somewhere in front of you
+spooky_jumble|Spooky jumble. You hear the letters of a spooky word
+EOF_GAMES
+
+echo "--- the template, played to its result"
+export GLOAM_MANOR_SEED=5
+run minigame_template
+knock_knock
+wait_spoken_line "$reader_help" 10
+# Left every time, and the ghost knocked on the left twice.
+wait_spoken_line "You heard 2 of 5 knocks right."
+close_result
+ended_with "run_game_minigame_template returned true (lost)"
+
+echo "--- a copy of the template outside extras/, under its own name"
+mkdir -p mine
+sed 's/run_game_minigame_template/run_game_knock_knock/' extras/minigame_template >mine/knock_knock
+ln -s "$GAME_DIR/sounds/minigame_template" sounds/knock_knock
+run ./mine/knock_knock
+wait_spoken_line "$template_rules Press enter to start." 20
+forget_spoken
+sleep 0.3
+tap Escape
+ended_with "run_game_knock_knock returned nil"
+
+echo "--- the shell's globals, and a game's own results"
+cat >mine/globals_seen <<'LUA'
+function run_game_globals_seen()
+  local f = assert(io.open("globals.txt", "w"))
+  for _, name in ipairs({"sr", "select", "move", "music", "show_message", "format_time",
+      "arrow_movement", "display_file", "run_game", "json", "house"}) do
+    f:write(name, " ", type(_G[name]), "\n")
+  end
+  f:close()
+  return 7, "and more"
+end
+LUA
+run ./mine/globals_seen
+ended_with "run_game_globals_seen returned 7, and more"
+assert_eq "sr userdata
+select userdata
+move userdata
+music userdata
+show_message function
+format_time function
+arrow_movement function
+display_file function
+run_game function
+json table
+house table" "$(cat globals.txt)" "the globals a game sees"
+
+echo "--- a game that is not there, and no game"
+st=0
+GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
+assert_eq 1 "$st" "exit status for a missing game"
+grep -Fq "no minigame no_such_game in $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
+echo "ok: a missing game is named"
+st=0
+GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
+assert_eq 2 "$st" "exit status for a missing game file"
+grep -Fq "no game file ./mine/none" err.txt || fail "no clear error: $(cat err.txt)"
+st=0
+bash "$runner" >out.txt 2>err.txt || st=$?
+assert_eq 2 "$st" "exit status without a game"
+grep -Fq "usage:" err.txt || fail "no usage: $(cat err.txt)"
+echo "ok: usage shown"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs one minigame directly, as the game runs it but without the logo and the menus:
+#
+#   tools/run_minigame.sh GAME
+#
+# GAME is a game's name in the game folder's extras/ (ring_toss), or the path of a game file
+# (./my_game, ~/games/my_game). The game folder is out/game of this source tree, where the build
+# lays the game out with its sounds; GLOAM_MANOR_GAME_DIR names another. The game runs there, so
+# its sounds are that folder's sounds/GAME/. On leaving, the game's result is printed.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+if [[ $# -ne 1 || -z $1 ]]; then
+  echo "usage: $(basename "$0") GAME   (a game in extras/, or the path of a game file)" >&2
+  exit 2
+fi
+game=$1
+dir=${GLOAM_MANOR_GAME_DIR:-$src/out/game}
+host=${TQX_HOST:-$src/out/game/tqx-host}
+if [[ ! -x $host ]]; then
+  echo "$(basename "$0"): no script host at $host: build first (cmake -S . -B out && cmake --build out)" >&2
+  exit 2
+fi
+[[ -d $dir ]] || { echo "$(basename "$0"): no game folder $dir" >&2; exit 2; }
+# A path names a file from where the command was given.
+if [[ $game == */* ]]; then
+  [[ -f $game ]] || { echo "$(basename "$0"): no game file $game" >&2; exit 2; }
+  game=$(realpath "$game")
+fi
+cd "$dir"
+exec "$host" "$src/tools/run_minigame.lua" "$game"
