@@ -316,6 +316,9 @@ function house_from_text(text)
   if message then return nil, message end
   local problem = house_problem(value)
   if problem then return nil, problem end
+  -- The decoder takes an array, an object or true as an object's key, which can never be saved
+  -- again: such a house would end the start with an error.
+  if not pcall(json.encode, value, {}) then return nil, "a key that is not a string" end
   return value
 end
 
