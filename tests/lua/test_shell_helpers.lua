@@ -54,6 +54,9 @@ local refused = {
   {'[{"name":"a"}, 7]', "room 2 is not an object"},
   {deep, "nested too deeply"},
   {'[{"name":"a","x":' .. string.rep("[", 40) .. string.rep("]", 40) .. "}]", "nested too deeply"},
+  -- Keys the decoder takes but the saved copy could never be written with.
+  {'[{"name":"porch","games":[],[1]:2}]', "a key that is not a string"},
+  {'[{"name":"porch",true:3}]', "a key that is not a string"},
 }
 for _, case in ipairs(refused) do
   local house_value, reason = house_from_text(case[1])
