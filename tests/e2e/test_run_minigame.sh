@@ -101,7 +101,9 @@ function run_game_globals_seen()
   return 7, "and more"
 end
 LUA
-run ./mine/globals_seen
+# This game returns at once: its window may be gone before anyone could look for it.
+forget_spoken
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$runner" ./mine/globals_seen
 ended_with "run_game_globals_seen returned 7, and more"
 assert_eq "sr userdata
 select userdata
