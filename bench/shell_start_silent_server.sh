@@ -15,7 +15,7 @@ source tests/e2e/lib.sh
 game_folder
 house_stuck silent
 ms() { echo $(($(date +%s%N) / 1000000)); }
-total=0 best= worst=
+total=0 best='' worst=''
 for ((run = 1; run <= runs; run++)); do
   forget_spoken
   t0=$(ms)
