@@ -252,6 +252,9 @@ local function run_one(run, game_name)
     run.after_reader = true
   end
   run.after_reader = false
+  -- A fresh shared keyboard: an old one would hold every key since it was made, and the look
+  -- for End would drain them all at the game's first rest.
+  kb = tqx.keyboard()
   local outcome, first = run_caught(game_name)
   tqx.rest, show_message = rest, reader
   -- A keyboard of the shell's own would have gathered every key of the game by now.
