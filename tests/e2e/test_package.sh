@@ -4,8 +4,7 @@
 # folder with a fresh home: relative paths resolve from the player's own folder, the log lands
 # there only, the installed tree stays read-only, a second start and a changed install work.
 set -euo pipefail
-source "$SRC_DIR/tests/rig/lib.sh"
-source "$SRC_DIR/tests/e2e/shell_lib.sh"
+source "$SRC_DIR/tests/e2e/lib.sh"
 
 main_intro="Select an option from the menu by pressing enter."
 room_intro="Select a room of the house"
@@ -16,19 +15,19 @@ no_games="You have no games from this room. You can download them by pressing en
 help="Use up and down arrows to navigate, or space to read the whole message. Press enter to continue."
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli readelf; do
-  command -v "$tool" >/dev/null || rig_fail "$tool is missing: run tools/setup.sh"
+  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup.sh"
 done
 
-rig_scratch
+scratch
 house_offline
 build_dir=$(dirname "$GAME_DIR")
-[[ -f $build_dir/CPackConfig.cmake ]] || rig_fail "no CPackConfig.cmake in $build_dir"
+[[ -f $build_dir/CPackConfig.cmake ]] || fail "no CPackConfig.cmake in $build_dir"
 
 echo "--- the package is built from the tests' build tree"
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH/pkg" >cpack.log 2>&1 ||
-  rig_fail "cpack failed: $(tail -n 20 cpack.log)"
+  fail "cpack failed: $(tail -n 20 cpack.log)"
 debs=("$SCRATCH"/pkg/gloam-manor_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || rig_fail "expected one package, got: ${debs[*]}"
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, got: ${debs[*]}"
 deb=${debs[0]}
 dpkg-deb --info "$deb"
 
@@ -36,20 +35,20 @@ echo "--- control fields"
 field() { dpkg-deb --field "$deb" "$1"; }
 # The package names in a relation field, one a line, alternatives included.
 names() { tr ',|' '\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -v '^$'; }
-rig_assert_eq gloam-manor "$(field Package)" "Package"
-rig_assert_eq games "$(field Section)" "Section"
-rig_assert_eq "$(dpkg --print-architecture)" "$(field Architecture)" "Architecture"
+assert_eq gloam-manor "$(field Package)" "Package"
+assert_eq games "$(field Section)" "Section"
+assert_eq "$(dpkg --print-architecture)" "$(field Architecture)" "Architecture"
 depends=$(field Depends | names)
 recommends=$(field Recommends | names)
 # What the program links (from dpkg-shlibdeps) and what it loads or reads at run time.
 for pattern in 'liballegro5\.[0-9]+' 'liballegro-audio5\.[0-9]+' 'liballegro-acodec5\.[0-9]+' \
   'libopenal1' 'libavformat[0-9]+' 'libavcodec[0-9]+' 'libavutil[0-9]+' 'libswresample[0-9]+' \
   'libspeechd[0-9]+' 'libluajit-5\.1-[0-9]+' 'libc6' 'lua-socket' 'lua-filesystem' 'libopenal-data'; do
-  grep -Eqx "$pattern" <<<"$depends" || rig_fail "Depends lacks /$pattern/: $(field Depends)"
+  grep -Eqx "$pattern" <<<"$depends" || fail "Depends lacks /$pattern/: $(field Depends)"
   echo "ok: depends on /$pattern/"
 done
 for pattern in 'speech-dispatcher' 'speech-dispatcher-espeak-ng' 'xdg-utils'; do
-  grep -Eqx "$pattern" <<<"$recommends" || rig_fail "Recommends lacks $pattern: $(field Recommends)"
+  grep -Eqx "$pattern" <<<"$recommends" || fail "Recommends lacks $pattern: $(field Recommends)"
   echo "ok: recommends $pattern"
 done
 
@@ -58,11 +57,11 @@ echo "--- files"
 dpkg-deb --contents "$deb" | awk '{ p = $6; for (i = 7; i <= NF; i++) p = p " " $i; print $1, $2, p }' \
   >contents
 outside=$(awk '$3 !~ /^\.\/(usr\/.*)?$/' contents)
-[[ -z $outside ]] || rig_fail "entries outside /usr: $outside"
+[[ -z $outside ]] || fail "entries outside /usr: $outside"
 not_root=$(awk '$2 != "root/root"' contents)
-[[ -z $not_root ]] || rig_fail "entries not owned by root: $not_root"
+[[ -z $not_root ]] || fail "entries not owned by root: $not_root"
 has() {
-  grep -Fxq -- "$1 root/root ./$2" contents || rig_fail "the package lacks [$1 $2]: $(grep -F -- "$2" contents || true)"
+  grep -Fxq -- "$1 root/root ./$2" contents || fail "the package lacks [$1 $2]: $(grep -F -- "$2" contents || true)"
   echo "ok: $1 $2"
 }
 prog=usr/lib/games/gloam-manor
@@ -87,45 +86,45 @@ lrwxrwxrwx $prog/manual.txt -> ../../../share/games/gloam-manor/manual.txt
 -rw-r--r-- usr/share/doc/gloam-manor/changelog.gz
 EOF
 grep -Eq "^-rw-r--r-- root/root \./usr/share/metainfo/[^/]+\.metainfo\.xml$" contents ||
-  rig_fail "no AppStream metadata in /usr/share/metainfo"
+  fail "no AppStream metadata in /usr/share/metainfo"
 # Every minigame and every sound the build made is shipped, in the same place.
 (cd "$SRC_DIR" && find extras -type f) | sort >want.extras
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^extras/' | sort >got.extras
-rig_assert_eq "$(cat want.extras)" "$(cat got.extras)" "minigames shipped"
+assert_eq "$(cat want.extras)" "$(cat got.extras)" "minigames shipped"
 (cd "$GAME_DIR" && find sounds -type f) | sort >want.sounds
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^sounds/' | sort >got.sounds
-rig_assert_eq "$(cat want.sounds)" "$(cat got.sounds)" "sounds shipped"
-[[ -s want.sounds ]] || rig_fail "the build made no sounds"
+assert_eq "$(cat want.sounds)" "$(cat got.sounds)" "sounds shipped"
+[[ -s want.sounds ]] || fail "the build made no sounds"
 
 echo "--- lintian and the metadata validators"
 status=0
 lintian --display-info --fail-on error,warning "$deb" >lintian.out 2>&1 || status=$?
 grep -v 'running with root privileges' lintian.out || true
-[[ $status == 0 ]] || rig_fail "lintian reports errors or warnings"
+[[ $status == 0 ]] || fail "lintian reports errors or warnings"
 echo "ok: lintian: no errors or warnings"
 root=$SCRATCH/root
 dpkg-deb -x "$deb" "$root"
 # The program's own folder, where it looks for its texts and scripts, reaches the shared data.
 for name in extras/dunk_the_fruit sounds/menu_move.opus README credits.txt manual.txt; do
-  [[ -f $root/$prog/$name ]] || rig_fail "$prog/$name does not lead to the installed file"
+  [[ -f $root/$prog/$name ]] || fail "$prog/$name does not lead to the installed file"
 done
 echo "ok: the program's folder reaches the installed data"
-desktop-file-validate "$root/usr/share/applications/gloam-manor.desktop" || rig_fail "desktop entry"
-rig_assert_eq "Exec=/usr/games/gloam-manor" "$(grep '^Exec=' "$root/usr/share/applications/gloam-manor.desktop")" "desktop entry's command"
-grep -qx 'Categories=Game;.*' "$root/usr/share/applications/gloam-manor.desktop" || rig_fail "not in the Game category"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || rig_fail "AppStream metadata"
+desktop-file-validate "$root/usr/share/applications/gloam-manor.desktop" || fail "desktop entry"
+assert_eq "Exec=/usr/games/gloam-manor" "$(grep '^Exec=' "$root/usr/share/applications/gloam-manor.desktop")" "desktop entry's command"
+grep -qx 'Categories=Game;.*' "$root/usr/share/applications/gloam-manor.desktop" || fail "not in the Game category"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "AppStream metadata"
 # Stripped, the program still exports the bytecode that require() finds, and looks in lib/ first.
 nm -D --defined-only "$root/$prog/gloam-manor" | grep -q ' luaJIT_BC_gloam_manor$' ||
-  rig_fail "the installed program no longer exports its start module"
+  fail "the installed program no longer exports its start module"
 # shellcheck disable=SC2016 # $ORIGIN is the linker's, not the shell's
-rig_assert_eq '[$ORIGIN/lib/]' "$(readelf -d "$root/$prog/gloam-manor" | sed -nE 's/.*\((RUNPATH|RPATH)\).*: (.*)/\2/p')" "run path"
+assert_eq '[$ORIGIN/lib/]' "$(readelf -d "$root/$prog/gloam-manor" | sed -nE 's/.*\((RUNPATH|RPATH)\).*: (.*)/\2/p')" "run path"
 
 echo "--- the unpacked launcher, from a read-only folder, with a fresh home"
 launcher=$root/usr/games/gloam-manor
 elsewhere=$SCRATCH/elsewhere
 mkdir "$elsewhere"
 chmod -R a-w "$root" "$elsewhere"
-rig_on_exit "chmod -R u+w '$root' '$elsewhere'"
+on_exit "chmod -R u+w '$root' '$elsewhere'"
 # Root writes through any permission bits; without these capabilities it is held to them too.
 as_player=()
 if [[ $(id -u) == 0 ]]; then
@@ -138,12 +137,12 @@ if [[ $(id -u) == 0 ]]; then
 fi
 if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then
   for dir in "$elsewhere" "$root/$data" "$root/$data/extras"; do
-    if "${as_player[@]}" touch "$dir/probe" 2>/dev/null; then rig_fail "$dir is writable for the game"; fi
+    if "${as_player[@]}" touch "$dir/probe" 2>/dev/null; then fail "$dir is writable for the game"; fi
   done
   echo "ok: the working folder and the installed tree are read-only for the game"
 fi
 folder="$HOME/.local/share/3QX Solutions/Gloam Manor"
-[[ ! -e $HOME/.local ]] || rig_fail "the fresh home already has .local"
+[[ ! -e $HOME/.local ]] || fail "the fresh home already has .local"
 
 # children PID: the processes whose parent is PID.
 children() {
@@ -165,7 +164,7 @@ game_of() {
     done
     sleep 0.05
   done
-  rig_fail "the launcher (PID $1) started no game"
+  fail "the launcher (PID $1) started no game"
 }
 saved_at() { stat -c %.9Y "$folder/house.json" 2>/dev/null || echo none; }
 # house_saved SINCE: the game has saved its house after SINCE, just before the logo listens.
@@ -175,23 +174,23 @@ house_saved() {
     [[ $(saved_at) != "$1" ]] && { sleep 0.3; return 0; }
     sleep 0.05
   done
-  rig_fail "the game did not save its house within 20 s"
+  fail "the game did not save its house within 20 s"
 }
 # launch [ARGS...]: start the unpacked launcher from the read-only folder; find the game's window.
 launch() {
   local before
   before=$(saved_at)
-  rig_spoken_clear
+  forget_spoken
   cd "$elsewhere"
-  rig_start "${as_player[@]}" "$launcher" "$@"
-  game=$(game_of "$(rig_program_pid)")
-  rig_window "$game" >/dev/null || rig_fail "the game opened no window"
+  start_program "${as_player[@]}" "$launcher" "$@"
+  game=$(game_of "$(program_pid)")
+  find_window "$game" >/dev/null || fail "the game opened no window"
   house_saved "$before"
 }
 # quit: Escape in the main menu ends the game with status 0, and the launcher reports nothing.
 quit() {
   quit_game
-  if grep -F "gloam-manor: " "$RIG_ERR"; then rig_fail "the launcher reported a problem"; fi
+  if grep -F "gloam-manor: " "$PROGRAM_ERR"; then fail "the launcher reported a problem"; fi
 }
 # logs: every errors.log in the scratch folder: the home, the working folder, the unpacked tree.
 logs() { find "$SCRATCH" -name errors.log | sort; }
@@ -199,60 +198,60 @@ logs() { find "$SCRATCH" -name errors.log | sort; }
 echo "--- first start: the data folder is made, the logo sounds, the menus speak"
 launch "two words" "" --option
 # The launcher passes every argument on unchanged.
-rig_assert_eq "$(printf '%s\n' "$root/$prog/gloam-manor" "two words" "" --option)" \
+assert_eq "$(printf '%s\n' "$root/$prog/gloam-manor" "two words" "" --option)" \
   "$(tr '\0' '\n' <"/proc/$game/cmdline")" "the game's command line"
-rig_assert_eq "$folder" "$(readlink "/proc/$game/cwd")" "the game's working folder"
-rig_record_start logo.wav
+assert_eq "$folder" "$(readlink "/proc/$game/cwd")" "the game's working folder"
+record_start logo.wav
 sleep 1
-rig_record_stop
-rig_assert_between -60 0 "$(rig_level logo.wav)" "logo level (dB)"
+record_stop
+assert_between -60 0 "$(sound_level logo.wav)" "logo level (dB)"
 to_main_menu
 # A room: its walk-in sound plays.
-press Return
-said "$room_intro"
-said porch
-rig_record_start walkin.wav
-press Return
-said "$list_intro" 20
-rig_record_stop
-rig_assert_between -50 0 "$(rig_level walkin.wav)" "level while entering the porch (dB)"
+forget_spoken; tap Return
+wait_spoken_line "$room_intro"
+wait_spoken_line porch
+record_start walkin.wav
+forget_spoken; tap Return
+wait_spoken_line "$list_intro" 20
+record_stop
+assert_between -50 0 "$(sound_level walkin.wav)" "level while entering the porch (dB)"
 # An installed minigame is listed, and its learn-sounds menu lists its sounds.
-said dunk_the_fruit
-press Return
-said "$game_intro"
-press Down
-said "learn sounds"
-press Return
-said "$learn_intro" 15
-rig_wait_spoken "^($(cd "$SRC_DIR/sounds/dunk_the_fruit" && printf '%s\n' *.sh | sed 's/\.sh$//; s/-/ /g' | paste -sd '|'))\$" 10 ||
-  rig_fail "no sound of dunk_the_fruit listed"
+wait_spoken_line dunk_the_fruit
+forget_spoken; tap Return
+wait_spoken_line "$game_intro"
+forget_spoken; tap Down
+wait_spoken_line "learn sounds"
+forget_spoken; tap Return
+wait_spoken_line "$learn_intro" 15
+wait_spoken_match "^($(cd "$SRC_DIR/sounds/dunk_the_fruit" && printf '%s\n' *.sh | sed 's/\.sh$//; s/-/ /g' | paste -sd '|'))\$" 10 ||
+  fail "no sound of dunk_the_fruit listed"
 echo "ok: a sound of dunk_the_fruit is listed"
-press Escape
-said "$game_intro"
-press Escape
-said "$list_intro"
-press Escape
-said "$room_intro"
-press Escape
-said "$main_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$game_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$list_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$room_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$main_intro"
 # The player's instructions, read from the working folder.
-press Down Down Down
-said "Read instructions"
-press Return
-said "$help" 15
-said "$(grep -v '^$' "$root/$data/README" | sed -n 1p | sed 's/3QX/3 Q X/g')"
-hold Return
-said "$main_intro"
+forget_spoken; tap Down Down Down
+wait_spoken_line "Read instructions"
+forget_spoken; tap Return
+wait_spoken_line "$help" 15
+wait_spoken_line "$(grep -v '^$' "$root/$data/README" | sed -n 1p | sed 's/3QX/3 Q X/g')"
+tap Return
+wait_spoken_line "$main_intro"
 quit
-rig_assert_eq "$folder/errors.log" "$(logs)" "where errors.log is"
-grep -Fq "Resources path: $root/$prog/" "$folder/errors.log" || rig_fail "not run from the unpacked tree: $(head -3 "$folder/errors.log")"
-if grep -Fq "ERR: " "$folder/errors.log"; then rig_fail "errors: $(cat "$folder/errors.log")"; fi
-[[ -f $folder/house.json ]] || rig_fail "no house.json beside the log"
+assert_eq "$folder/errors.log" "$(logs)" "where errors.log is"
+grep -Fq "Resources path: $root/$prog/" "$folder/errors.log" || fail "not run from the unpacked tree: $(head -3 "$folder/errors.log")"
+if grep -Fq "ERR: " "$folder/errors.log"; then fail "errors: $(cat "$folder/errors.log")"; fi
+[[ -f $folder/house.json ]] || fail "no house.json beside the log"
 for name in README credits.txt manual.txt; do
-  rig_assert_eq "$root/$data/$name" "$(readlink "$folder/$name")" "link to $name"
+  assert_eq "$root/$data/$name" "$(readlink "$folder/$name")" "link to $name"
 done
-rig_assert_eq "$root/$data/extras/dunk_the_fruit" "$(readlink "$folder/extras/dunk_the_fruit")" "link to a minigame"
-rig_assert_eq "$root/$data/sounds/dunk_the_fruit" "$(readlink "$folder/sounds/dunk_the_fruit")" "link to a game's sounds"
+assert_eq "$root/$data/extras/dunk_the_fruit" "$(readlink "$folder/extras/dunk_the_fruit")" "link to a minigame"
+assert_eq "$root/$data/sounds/dunk_the_fruit" "$(readlink "$folder/sounds/dunk_the_fruit")" "link to a game's sounds"
 
 echo "--- second start in a row, XDG_DATA_HOME unset: the same folder"
 links_before=$(cd "$folder" && find . -type l -printf '%p %l\n' | sort)
@@ -262,8 +261,8 @@ launch
 to_main_menu
 quit
 export XDG_DATA_HOME=$data_home
-rig_assert_eq "$links_before" "$(cd "$folder" && find . -type l -printf '%p %l\n' | sort)" "links after the second start"
-rig_assert_eq "$folder/errors.log" "$(logs)" "where errors.log is"
+assert_eq "$links_before" "$(cd "$folder" && find . -type l -printf '%p %l\n' | sort)" "links after the second start"
+assert_eq "$folder/errors.log" "$(logs)" "where errors.log is"
 
 echo "--- an upgrade removes a minigame and its sounds, and adds another"
 chmod u+w "$root/$data/extras" "$root/$data/sounds"
@@ -273,74 +272,74 @@ echo 'function run_game_new_game() end' >"$root/$data/extras/new_game"
 chmod a-w "$root/$data/extras" "$root/$data/sounds"
 launch
 to_main_menu
-press Return
-said "$room_intro"
-said porch
-press Return
-said "$list_intro" 20
+forget_spoken; tap Return
+wait_spoken_line "$room_intro"
+wait_spoken_line porch
+forget_spoken; tap Return
+wait_spoken_line "$list_intro" 20
 # The porch's only other game is a testing game: nothing of the porch is left to play.
-said "$no_games"
-press Escape
-said "$room_intro"
-press Escape
-said "$main_intro"
+wait_spoken_line "$no_games"
+forget_spoken; tap Escape
+wait_spoken_line "$room_intro"
+forget_spoken; tap Escape
+wait_spoken_line "$main_intro"
 quit
-[[ ! -e $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || rig_fail "the removed minigame is still linked"
-[[ ! -L $folder/sounds/dunk_the_fruit ]] || rig_fail "the removed sounds are still linked"
-rig_assert_eq "$root/$data/extras/new_game" "$(readlink "$folder/extras/new_game")" "link to the added minigame"
-if grep -Fq "ERR: " "$folder/errors.log"; then rig_fail "errors: $(cat "$folder/errors.log")"; fi
+[[ ! -e $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || fail "the removed minigame is still linked"
+[[ ! -L $folder/sounds/dunk_the_fruit ]] || fail "the removed sounds are still linked"
+assert_eq "$root/$data/extras/new_game" "$(readlink "$folder/extras/new_game")" "link to the added minigame"
+if grep -Fq "ERR: " "$folder/errors.log"; then fail "errors: $(cat "$folder/errors.log")"; fi
 
 echo "--- the player's own minigame wins; its failure is reported with the log's place"
 echo 'function run_game_dunk_the_fruit() error("the ghost ate the fruit") end' >"$folder/extras/dunk_the_fruit"
 launch
 to_main_menu
-press Return
-said "$room_intro"
-press Return
-said "$list_intro" 20
-said dunk_the_fruit
-press Return
-said "$game_intro"
-said Play
-press Return
-st=$(rig_wait_exit 20) || rig_fail "the game did not end after its minigame failed"
-rig_assert_eq 0 "$st" "exit status after a script error"
-grep -Fq "the ghost ate the fruit" "$folder/errors.log" || rig_fail "the error is not logged: $(cat "$folder/errors.log")"
-rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
-  "$(grep -F "gloam-manor: " "$RIG_ERR")" "the launcher's report"
-[[ -f $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || rig_fail "the player's minigame was replaced"
+forget_spoken; tap Return
+wait_spoken_line "$room_intro"
+forget_spoken; tap Return
+wait_spoken_line "$list_intro" 20
+wait_spoken_line dunk_the_fruit
+forget_spoken; tap Return
+wait_spoken_line "$game_intro"
+wait_spoken_line Play
+forget_spoken; tap Return
+st=$(wait_exit 20) || fail "the game did not end after its minigame failed"
+assert_eq 0 "$st" "exit status after a script error"
+grep -Fq "the ghost ate the fruit" "$folder/errors.log" || fail "the error is not logged: $(cat "$folder/errors.log")"
+assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
+  "$(grep -F "gloam-manor: " "$PROGRAM_ERR")" "the launcher's report"
+[[ -f $folder/extras/dunk_the_fruit && ! -L $folder/extras/dunk_the_fruit ]] || fail "the player's minigame was replaced"
 rm "$folder/extras/dunk_the_fruit"
 
 echo "--- a game killed: the launcher passes its status on and tells where the log is"
 launch
 kill -KILL "$game"
-st=$(rig_wait_exit 20) || rig_fail "the launcher did not end after its game was killed"
-rig_assert_eq 137 "$st" "exit status of a killed game"
-rig_assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
-  "$(grep -F "gloam-manor: " "$RIG_ERR")" "the launcher's report"
+st=$(wait_exit 20) || fail "the launcher did not end after its game was killed"
+assert_eq 137 "$st" "exit status of a killed game"
+assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
+  "$(grep -F "gloam-manor: " "$PROGRAM_ERR")" "the launcher's report"
 
 echo "--- a second game while the first runs gets a folder of its own"
 launch
 to_main_menu
 first_game=$game
-rig_spoken_clear
+forget_spoken
 "${as_player[@]}" "$launcher" >second.out 2>&1 </dev/null &
 second=$!
-rig_on_exit "kill $second 2>/dev/null"
+on_exit "kill $second 2>/dev/null"
 second_game=$(game_of "$second")
-rig_assert_eq "$folder/instance-2" "$(readlink "/proc/$second_game/cwd")" "the second game's working folder"
-rig_window "$second_game" >/dev/null || rig_fail "the second game opened no window"
+assert_eq "$folder/instance-2" "$(readlink "/proc/$second_game/cwd")" "the second game's working folder"
+find_window "$second_game" >/dev/null || fail "the second game opened no window"
 to_main_menu
-press Escape
-wait "$second" || rig_fail "the second game ended with status $?"
+forget_spoken; tap Escape
+wait "$second" || fail "the second game ended with status $?"
 # The first game goes on, in its own folder and with its own log.
-rig_window "$first_game" >/dev/null
-press Down
-said "Linear play all games"
-press Up
-said "Single game play"
+find_window "$first_game" >/dev/null
+forget_spoken; tap Down
+wait_spoken_line "Linear play all games"
+forget_spoken; tap Up
+wait_spoken_line "Single game play"
 quit
-rig_assert_eq "$(printf '%s\n' "$folder/errors.log" "$folder/instance-2/errors.log")" "$(logs)" "where the logs are"
-head -c 16 "$folder/errors.log" | grep -q '^Resources path' || rig_fail "the first game's log was overwritten"
+assert_eq "$(printf '%s\n' "$folder/errors.log" "$folder/instance-2/errors.log")" "$(logs)" "where the logs are"
+head -c 16 "$folder/errors.log" | grep -q '^Resources path' || fail "the first game's log was overwritten"
 [[ $(tr -d '\0' <"$folder/errors.log" | wc -c) == $(wc -c <"$folder/errors.log") ]] ||
-  rig_fail "the first game's log has holes"
+  fail "the first game's log has holes"
