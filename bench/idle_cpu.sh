@@ -33,7 +33,15 @@ in_menu() { # in_menu LABEL [SOUND...]: the game in its main menu with the named
   start_game
   to_main_menu >/dev/null
   sleep 5
-  echo "gloam-manor in the main menu, $label: $(cpu "$(program_pid)" "$secs") % of a core over $secs s"
+  local pid figure
+  pid=$(program_pid)
+  figure=$(cpu "$pid" "$secs") || true
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "the game ended during the measurement; its last words:" >&2
+    tail -n 5 "$PROGRAM_ERR" errors.log >&2
+    fail "no figure for $label"
+  fi
+  echo "gloam-manor in the main menu, $label: $figure % of a core over $secs s"
   quit_game >/dev/null
 }
 in_menu "music playing" 3qx_logo.opus menu_music.opus menu_move.opus menu_select.opus

@@ -33,11 +33,13 @@ constexpr double wake_settle = 0.03;
 double last_heard = 0;
 double last_check = 0;
 
-// A long file is decoded in two steps: its first second at load, enough to know it decodes and
-// to give its instances their format, and the whole of it at the next idle moment (a menu waiting
-// for a key, a rest) or as soon as someone asks whether it plays. A play in between starts once
-// the whole file is there. So a long music costs the start almost nothing.
+// A long file (music, a long logo) is decoded in two steps: its first second at load, enough to
+// know it decodes and to give its instances their format, and the whole of it at the next idle
+// moment (a menu waiting for a key, a rest) or the next use of any sound. A play in between
+// starts once the whole file is there. So a long music costs the start almost nothing, while
+// the short sounds of games (a few seconds at most) are decoded whole at once as ever.
 constexpr int first_part_frames = 44100;
+constexpr double long_file_seconds = 5.0;
 std::set<std::string> partial_files;
 // Whether some object's play waits for the rest of its file.
 bool pending_starts = false;
@@ -75,7 +77,8 @@ ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool*
     double* data = nullptr;
     int frames = 0;
     int channels = 0;
-    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames, cut) != 0)
+    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames,
+                          long_file_seconds, cut) != 0)
         return nullptr;
     std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
     if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;

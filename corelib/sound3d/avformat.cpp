@@ -209,11 +209,11 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels)
 }
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report) {
-    return decode_audio_file(path, data, size, channels, report, 0, nullptr);
+    return decode_audio_file(path, data, size, channels, report, 0, 0, nullptr);
 }
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
-                      int max_frames, bool* cut) {
+                      int max_frames, double longer_than, bool* cut) {
     if (cut) *cut = false;
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
@@ -300,6 +300,11 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
         say("Error allocating the frame\n");
         return -1;
     }
+
+    // Only a file that says it is long is cut short; one that does not say is read whole.
+    if (max_frames > 0 && (input->duration == AV_NOPTS_VALUE || input->duration <= 0 ||
+                           static_cast<double>(input->duration) / AV_TIME_BASE <= longer_than))
+        max_frames = 0;
 
     sample_block block(*channels);
     decoding dec{decoder.get(), swr.get(), frame.get(), &in, &out_layout.value, &block};

@@ -12,7 +12,8 @@ constexpr int sample_rate = 44100;
 int decode_audio_file(const char* path, double** data, int* size, int* channels);
 // The same; with report false nothing is written, for callers that report failures their own way.
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report);
-// The same, stopping once at least max_frames frames (if above 0) are decoded; *cut (if given)
-// then tells whether the file went on beyond them.
+// The same, but for a file whose container gives it more than longer_than seconds, stopping once
+// at least max_frames frames (if above 0) are decoded; *cut (if given) then tells whether the
+// file went on beyond them.
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
-                      int max_frames, bool* cut);
+                      int max_frames, double longer_than, bool* cut);

@@ -22,7 +22,7 @@ sox tone48.wav -b 24 flac.flac
 ffmpeg -loglevel error -y -i tone44.wav -c:a libmp3lame -b:a 128k mp3.mp3
 # A long file, whose end is decoded only when it is needed: panned hard left and pitched up by
 # half before its play, as a script would, and heard whole with both settings.
-sox -n -r 48000 -c 1 -b 16 long.wav synth 4.5 sine 440 gain -6
+sox -n -r 48000 -c 1 -b 16 long.wav synth 7.5 sine 440 gain -6
 ffmpeg -loglevel error -y -i long.wav -c:a libopus long.opus
 
 {
@@ -50,7 +50,7 @@ for _, name in ipairs(names) do
   io.open("at_" .. name, "w"):close()
   wait_for("go_" .. name)
   assert(s:play(), "play " .. name)
-  for _ = 1, 600 do
+  for _ = 1, 1000 do
     if not s.playing then break end
     tqx.rest(0.01)
   end
@@ -88,7 +88,7 @@ touch go_long.opus
 wait_file done_long.opus
 record_stop
 trim_silence long.rec.wav long.heard.wav
-assert_between 2.95 3.3 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
+assert_between 4.95 5.3 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
 assert_between 655 665 "$(sound_freq long.heard.wav)" "long file at pitch 150 heard at (Hz)"
 assert_between 20 200 "$(awk -v l="$(sound_level long.heard.wav 1)" -v r="$(sound_level long.heard.wav 2)" \
   'BEGIN { print l - r }')" "long file at pan -100: left minus right (dB)"

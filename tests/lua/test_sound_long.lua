@@ -4,10 +4,10 @@ local t = require("testlib")
 local f = require("sound_fixtures")
 
 f.require_audio()
-local long = f.tone("long.opus", 3)
+local long = f.tone("long.opus", 6)
 
 local s = tqx.sound()
-t.eq(s:load(long), true, "load of a 3 s file")
+t.eq(s:load(long), true, "load of a 6 s file")
 s.gain = -6
 t.eq(s.gain, -6, "gain set before its first play")
 t.eq(s:play(), true, "play")
@@ -25,7 +25,7 @@ t.eq(s.playing, false, "not playing after stop")
 
 -- A pause and a stop made before the rest of a file is decoded.
 local p = tqx.sound()
-local later = f.tone("later.opus", 2.5, 330)
+local later = f.tone("later.opus", 6, 330)
 t.eq(p:load(later), true, "load of another long file")
 t.eq(p:play(), true, "play")
 t.eq(p:pause(), true, "pause straight after the play")
@@ -38,7 +38,7 @@ t.eq(p.playing, false, "stopped")
 
 -- Copies of one long file: each plays on its own, and one going leaves the other playing.
 local a, b = tqx.sound(), tqx.sound()
-local third = f.tone("third.opus", 2, 550)
+local third = f.tone("third.opus", 5.5, 550)
 t.eq(a:load(third), true, "first copy loads")
 t.eq(b:load(third), true, "second copy loads")
 a.loops = true
@@ -48,7 +48,7 @@ t.eq(b:play(), true, "second copy plays")
 t.eq(a.playing and b.playing, true, "both playing")
 b:stop()
 t.eq(a.playing, true, "the first plays on when the second stops")
-tqx.rest(2.3)
+tqx.rest(5.8)
 t.eq(a.playing, true, "a looping copy plays past its file's end")
 a = nil
 collectgarbage()
@@ -59,7 +59,7 @@ b:stop()
 
 -- Preloaded files are whole at once.
 local pre = tqx.sound()
-local fourth = f.tone("fourth.opus", 2, 770)
+local fourth = f.tone("fourth.opus", 6, 770)
 pre:preload({fourth})
 t.eq(pre.active, true, "preload leaves the object loaded")
 t.eq(pre:play(), true, "a preloaded long file plays")
