@@ -288,7 +288,12 @@ _show_err() {
 find_window() {
   local pid=${1:-} w
   if [[ -z $pid ]]; then
-    pid=$(program_pid) || return 1
+    if ! pid=$(program_pid); then
+      [[ -n ${_status_file:-} && -s $_status_file ]] &&
+        _say "the program has already ended, with status $(<"$_status_file")"
+      _show_err
+      return 1
+    fi
   fi
   # --onlyvisible: a window must be mapped before it can take the focus.
   w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
