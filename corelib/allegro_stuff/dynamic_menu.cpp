@@ -188,10 +188,11 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
         while (s->is_playing())
             al_rest(intro_poll_time);
     }
-    if (!text.empty()) sr->speak_any_interrupt(text);
-    flip();
+    // Listening starts before anything is said: a key pressed as soon as the text is heard counts.
     run_queue queue = keyboard_queue();
     if (!queue) return -1;
+    if (!text.empty()) sr->speak_any_interrupt(text);
+    flip();
     for (;;) {
         const menu_key key = classify(wait_key_down(queue.get()));
         if (key == menu_key::choose) {
@@ -220,6 +221,10 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         while (s->is_playing())
             al_rest(intro_poll_time);
     }
+    // Listening starts before anything is said: a key pressed as soon as the text or the first
+    // item is heard counts.
+    run_queue queue = keyboard_queue();
+    if (!queue) return -1;
     const std::string& first_sound = soundarray[position - 1];
     if (!first_sound.empty()) {
         if (!s->load(first_sound, mixer_name)) return -1;
@@ -237,9 +242,6 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     }
     draw_list(list_top, false);
     if (speak && !textarray[position - 1].empty()) sr->speak_any(textarray[position - 1]);
-
-    run_queue queue = keyboard_queue();
-    if (!queue) return -1;
 
     for (;;) {
         const menu_key key = classify(wait_key_down(queue.get()));

@@ -234,15 +234,32 @@ stop_program() {
 _stop_program() {
   local wrapper=$1 group='' i
   # timeout, the wrapper's child, leads the program's process group.
+  local -a members=()
   read -r group < <(_children "$wrapper") || true
   _stop_pid "$wrapper" TERM
   if [[ -n $group ]] && _alive "$group"; then
+    mapfile -t members < <(_group_members "$group")
     kill -KILL -- "-$group" 2>/dev/null || true
-    for ((i = 0; i < 20; i++)); do
-      _alive "$group" || break
+    # Every member, not just the leader: on a busy machine a killed process may take a moment.
+    for ((i = 0; i < 60; i++)); do
+      local pid left=
+      for pid in "${members[@]}"; do _alive "$pid" && left=1; done
+      [[ -z $left ]] && break
       _nap 0.05
     done
   fi
+}
+
+# _group_members GROUP: the PIDs in process group GROUP.
+_group_members() {
+  local stat f
+  local -a fields
+  for f in /proc/[0-9]*/stat; do
+    { read -r stat <"$f"; } 2>/dev/null || continue
+    read -r -a fields <<<"${stat##*) }"
+    [[ ${fields[2]} == "$1" ]] && printf '%s\n' "${f//[!0-9]/}"
+  done
+  return 0
 }
 
 # _children PID: the PIDs whose parent is PID.
@@ -288,7 +305,12 @@ _show_err() {
 find_window() {
   local pid=${1:-} w
   if [[ -z $pid ]]; then
-    pid=$(program_pid) || return 1
+    if ! pid=$(program_pid); then
+      [[ -n ${_status_file:-} && -s $_status_file ]] &&
+        _say "the program has already ended, with status $(<"$_status_file")"
+      _show_err
+      return 1
+    fi
   fi
   # --onlyvisible: a window must be mapped before it can take the focus.
   w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true

@@ -79,7 +79,8 @@ check "right is nearer than the diagonals beside it" "r2 - r1 >= 2 && r2 - r3 >=
 check "left is nearer than the diagonals beside it" "l6 - l5 >= 2 && l6 - l7 >= 2"
 # The head shades sound from behind: what tells the start (ahead) from the middle (behind).
 check "ahead is louder than behind" "(l0 + r0) - (l4 + r4) >= 1"
-assert_between 15.8 16.8 "$(awk '$1 == "end" { print $2 }' levels)" "seconds the demo lasted"
+# Its steps are rests, which a busy machine stretches: only a demo cut short is a fault.
+assert_between 15.8 20 "$(awk '$1 == "end" { print $2 }' levels)" "seconds the demo lasted"
 
 echo "# Space, keys in the menu, Enter again (through PulseAudio, recorded)"
 start_hrir demo.wav

@@ -123,10 +123,15 @@ grep -q 'simulated failure' "$work/fail.err" || fail "failed start: log tail not
 dir=$(sed -n 's/^rig: last lines of \(.*\)\/speechd\/.*/\1/p' "$work/fail.err")
 [[ -n $dir && ! -e $dir ]] || fail "failed start: RIG_DIR [$dir] not removed"
 ok "failed start: reported as [$(grep 'failed to start' "$work/fail.err")], log shown, RIG_DIR removed"
-leftover=
-for f in /proc/[0-9]*/cmdline; do
-  [[ $f == /proc/$$/cmdline ]] && continue
-  [[ $(tr '\0' ' ' 2>/dev/null <"$f") == *"$dir"* ]] && leftover+=" ${f//[!0-9]/}"
+# The rig's watchdog (tests/rig/watchdog.sh) notices the rig's end within a quarter of a second
+# and then goes too; allow a busy machine a few seconds for it.
+for ((i = 0; i < 100; i++)); do
+  # (The path given in a file, so that grep's own command line does not hold it.)
+  leftover=$(grep -lzF -f <(printf '%s\n' "$dir") /proc/[0-9]*/cmdline 2>/dev/null |
+    grep -v "^/proc/$$/" |
+    tr -dc '0-9\n' | paste -sd ' ') || true
+  [[ -z $leftover ]] && break
+  sleep 0.05
 done
 [[ -z $leftover ]] || fail "failed start: processes still use $dir: $leftover"
 ok "failed start: no process left using RIG_DIR"

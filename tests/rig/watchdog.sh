@@ -24,10 +24,10 @@ tagged() {
 }
 
 sweep() {
-  local dir=$1 round pid i
+  local dir=$1 pid i
   local -a pids
   # A process may start another while the first round runs: look again until none is left.
-  for round in 1 2 3; do
+  for _ in 1 2 3; do
     mapfile -t pids < <(tagged "$dir")
     ((${#pids[@]})) || return 0
     kill -TERM "${pids[@]}" 2>/dev/null
