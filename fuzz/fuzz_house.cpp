@@ -3,9 +3,7 @@
 //
 // The shell is loaded as the game loads it (its modules are linked in), with the house download
 // pointed at a refused port and a scratch home, so nothing outside is read or written. Its
-// global house_from_text(text) is what is fuzzed. A shell without that function decodes with
-// dkjson and the same checks as the shell's start-up; there the faults already known (see
-// known_faults) are counted and reported at exit rather than stopping the run.
+// global house_from_text(text) is what is fuzzed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,33 +24,6 @@ require("lfs")
 json = require("dkjson")
 http = require("socket.http")
 require("globals")
-)lua";
-
-// The start-up's own decode and checks, for a shell that has no house_from_text.
-const char* const stand_in = R"lua(
-local function house_problem(value)
-  if type(value) ~= "table" then return "not a list of rooms" end
-  local meta = getmetatable(value)
-  if meta and meta.__jsontype == "object" then return "not a list of rooms" end
-  local n, count = #value, 0
-  for k, room in pairs(value) do
-    if type(k) ~= "number" or k < 1 or k > n or k % 1 ~= 0 then return "not a list of rooms" end
-    local room_meta = type(room) == "table" and getmetatable(room)
-    if type(room) ~= "table" or (room_meta and room_meta.__jsontype == "array") then
-      return "room " .. k .. " is not an object"
-    end
-    count = count + 1
-  end
-  if count ~= n then return "not a list of rooms" end
-  return nil
-end
-return function(text)
-  local value, position, message = json.decode(text, 1, nil)
-  if message then return nil, message end
-  local problem = house_problem(value)
-  if problem then return nil, problem end
-  return value
-end
 )lua";
 
 // Checks one decode's results, then saves an accepted house the way the start-up does.
@@ -85,14 +56,8 @@ void line_hook(lua_State* L, lua_Debug* ar) {
     previous_line = here;
 }
 
-// Errors the start-up's decode and save are known to raise: deep nesting overflows the decoder's
-// stack; an object key that is an array, an object or a boolean decodes but cannot be saved.
-const char* const known_faults[] = {"stack overflow", "is not supported as a key by JSON"};
-long known_counts[2] = {0, 0};
-
 LuaEngine* engine = nullptr;
 int checker = LUA_NOREF;
-bool strict = true;
 
 void fail(lua_State* L, const char* what) {
     std::fprintf(stderr, "fuzz_house: %s: %s\n", what, lua_tostring(L, -1));
@@ -105,23 +70,6 @@ void tear_down() {
     delete engine;
     engine = nullptr;
     end_game_luabridge();
-}
-
-void report_known() {
-    for (size_t i = 0; i < 2; ++i)
-        if (known_counts[i])
-            std::fprintf(stderr, "fuzz_house: %ld inputs raised the known \"%s\"\n",
-                         known_counts[i], known_faults[i]);
-}
-
-bool known(const char* message) {
-    if (strict || !message) return false;
-    for (size_t i = 0; i < 2; ++i)
-        if (std::strstr(message, known_faults[i])) {
-            ++known_counts[i];
-            return true;
-        }
-    return false;
 }
 
 } // namespace
@@ -146,13 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
     lua_getglobal(L, "house_from_text");
     if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        strict = false;
-        std::fputs("fuzz_house: the shell has no house_from_text; using dkjson and the start-up's "
-                   "checks\n",
-                   stderr);
-        if (luaL_dostring(L, stand_in)) fail(L, "the stand-in decoder");
-        std::atexit(report_known);
+        lua_pushliteral(L, "the shell defines no house_from_text");
+        fail(L, "loading the shell");
     }
     if (luaL_loadstring(L, check)) fail(L, "the checks");
     lua_insert(L, -2);
@@ -172,12 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_sethook(L, line_hook, LUA_MASKLINE, 0);
     const int status = lua_pcall(L, 1, 0, 0);
     lua_sethook(L, nullptr, 0, 0);
-    if (status) {
-        if (known(lua_tostring(L, -1))) {
-            lua_pop(L, 1);
-            return 0;
-        }
-        fail(L, "house document");
-    }
+    if (status) fail(L, "house document");
     return 0;
 }
