@@ -23,8 +23,11 @@
 #           wait_spoken_prefix TEXT [S]  a message starting with TEXT
 #           wait_spoken_match ERE [S]    a message matching the extended regular expression
 #           wait_spoken_count N [S]      at least N messages
+#           spoken_prefix_within TEXT S  true if one starting with TEXT comes within S s
 #           not_spoken_line TEXT, expect_spoken_lines WHAT LINE..., last_spoken_prefix TEXT,
 #           spoken (all, one a line), forget_spoken (start the record afresh)
+#   sound:  record_start FILE / record_stop, sound_level, sound_peak, sound_freq...
+#           wait_heard [S] [DB]          the sink carries sound (louder than DB dBFS)
 #
 # Settings: PROGRAM_TIMEOUT (s, default 60) bounds each program.
 #
@@ -582,6 +585,17 @@ last_spoken_prefix() {
     "$RIG_SPOKEN"
 }
 
+# spoken_prefix_within PREFIX SECONDS: true as soon as a message starting with PREFIX is spoken,
+# false once SECONDS have passed without one; never fails (for news that may or may not come).
+spoken_prefix_within() {
+  local deadline
+  deadline=$(deadline_in "$2")
+  until _spoken_has prefix "$1"; do
+    before "$deadline" || return 1
+    _nap 0.02
+  done
+}
+
 # not_spoken_line TEXT: no message exactly TEXT was spoken (since the last forget_spoken).
 not_spoken_line() {
   grep -Fxq -- "$1" "$RIG_SPOKEN" && fail "spoken but should not be: $1"
@@ -689,6 +703,30 @@ trim_silence() {
 
 # sound_duration FILE: length in seconds.
 sound_duration() { soxi -D "$1"; }
+
+# wait_heard [SECONDS] [DB]: wait (default 10 s) until the sink carries sound louder than DB
+# dBFS (default -50) for 10 ms: a round has begun, a sound has started. A sound already playing
+# when it is called counts at once.
+wait_heard() {
+  local limit=${1:-10} db=${2:--50} deadline base rec sox_pid samples=0
+  deadline=$(deadline_in "$limit")
+  base=$(mktemp -u "$RIG_DIR/heard.XXXXXX")
+  mkfifo "$base.raw"
+  # sox drops the silence and keeps the first 10 ms of sound, then ends.
+  sox -q -t raw -r 48000 -e signed -b 16 -c 2 "$base.raw" "$base.wav" \
+    silence 1 0.01 "${db}d" trim 0 0.01 2>/dev/null &
+  sox_pid=$!
+  parec --device=ci_sink.monitor --raw --format=s16le --rate=48000 --channels=2 \
+    --latency-msec=10 >"$base.raw" 2>/dev/null </dev/null &
+  rec=$!
+  while before "$deadline" && _alive "$sox_pid"; do _nap 0.005; done
+  _stop_pid "$rec"
+  _stop_pid "$sox_pid"
+  [[ -s $base.wav ]] && samples=$(soxi -s "$base.wav" 2>/dev/null || echo 0)
+  rm -f "$base.raw" "$base.wav"
+  ((samples > 0)) || fail "nothing louder than $db dBFS was heard within $limit s"
+  echo "ok: heard a sound"
+}
 
 # ---- speech -----------------------------------------------------------------------------------
 
@@ -840,8 +878,9 @@ for _, room in ipairs(require("dkjson").decode(text)) do print(room.name) end
 LUA
 }
 
-# logo_running: wait until the game has saved its house, which it does just before the logo
-# starts listening for keys; then allow a moment for that.
+# logo_running [unheard]: wait until the game has saved its house, which it does just before the
+# logo, and the logo is heard: it starts at the first rest of the loop that listens for keys.
+# "unheard": a game folder without the logo's sound, where nothing is heard; allow a moment instead.
 logo_running() {
   local deadline
   deadline=$(deadline_in 20)
@@ -849,7 +888,11 @@ logo_running() {
     before "$deadline" || fail "the game did not save its house within 20 s"
     _nap 0.05
   done
-  sleep 0.3
+  if [[ ${1:-} == unheard ]]; then
+    sleep 0.3
+  else
+    wait_heard 10 >/dev/null
+  fi
 }
 
 # ---- minigames ----------------------------------------------------------------------------------
@@ -905,26 +948,29 @@ open_game() {
 
 # next_item: Down in a menu; prints the item then spoken.
 next_item() {
-  local i
   forget_spoken; tap Down
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$RIG_SPOKEN" ] && break
-    _nap 0.02
-  done
-  sleep 0.1
+  wait_spoken_count 1 4
   tail -n 1 "$RIG_SPOKEN"
 }
+
+learn_intro="Use your arrow keys to navigate the menu, and enter to play the sound. Pressing space while the sound is playing will stop it."
 
 # learn_sounds_are NAME...: in the game's menu, "learn sounds" offers exactly these sounds, by
 # these names; then back to the game's menu.
 learn_sounds_are() {
-  local got=() i
+  local got=() i deadline first
   forget_spoken; tap Down
   wait_spoken_line "learn sounds"
   forget_spoken; tap Return
-  wait_spoken_line "Use your arrow keys to navigate the menu, and enter to play the sound. Pressing space while the sound is playing will stop it." 10
-  sleep 0.2
-  got+=("$(tail -n 1 "$RIG_SPOKEN")")
+  wait_spoken_line "$learn_intro" 10
+  # The first sound's name follows the introduction.
+  deadline=$(deadline_in 4)
+  until first=$(awk -v i="$learn_intro" 'seen { print; exit } $0 == i { seen = 1 }' \
+    "$RIG_SPOKEN") && [[ -n $first ]]; do
+    before "$deadline" || { _spoken_report; fail "no sound named after the introduction"; }
+    _nap 0.02
+  done
+  got+=("$first")
   for ((i = 1; i <= $#; i++)); do got+=("$(next_item)"); done
   assert_eq "$(printf '%s\n' "$@" "back to main menu" | LC_ALL=C sort)" \
     "$(printf '%s\n' "${got[@]}" | LC_ALL=C sort)" "the sounds offered to learn"

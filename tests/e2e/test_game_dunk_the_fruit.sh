@@ -8,18 +8,21 @@ source "$SRC_DIR/tests/e2e/lib.sh"
 rules="Dunk the fruit. A fruit bobs along the tub in front of you. Move your head with the left and right arrows and press space to dunk: you catch the fruit when it is right in front of you. You have 12 seconds. F1 repeats this, escape leaves."
 instructions="$rules Press enter to start."
 
-# sweep: catch the fruit. The head goes to the tub's second spot and dunks every second spot to
-# the other end. The fruit moves one spot at a time, less often than the dunks come, so it can
-# never slip past the three spots a dunk covers: one of the four dunks catches it.
+# sweep: catch the fruit, once the round is heard to begin (the fruit bobs). The head goes to the
+# tub's second spot and dunks at every spot to the other end, and back again if need be. A dunk
+# covers three spots, so the fruit, moving a spot at a time, can slip past the head only by
+# moving three times between two dunks, which takes over 1.8 s; a dunk comes about every 0.7 s.
 sweep() {
-  local spot
+  local spot key=Right
+  wait_heard 5
   for _ in 1 2 3; do tap Left; done
-  for spot in 2 4 6 8; do
+  for spot in 2 3 4 5 6 7 8 7 6 5 4 3 2; do
     tap space
-    # The head needs half a second between two dunks; the moves take less than that.
-    sleep 0.45
-    grep -Fxq "Caught one!" "$RIG_SPOKEN" && { echo "ok: caught at spot $spot"; return 0; }
-    [ "$spot" = 8 ] || { tap Right; tap Right; }
+    # The head needs half a second between two dunks; the taps' own pace makes up the rest.
+    spoken_prefix_within "Caught one!" 0.4 && { echo "ok: caught at spot $spot"; return 0; }
+    [ "$spot" = 8 ] && key=Left
+    [ "$spot" = 2 ] && [ "$key" = Left ] && break
+    tap "$key"
   done
   wait_spoken_line "Caught one!" 2
 }
@@ -38,7 +41,7 @@ forget_spoken
 tap F1
 wait_spoken_line "$instructions"
 tap Return
-sleep 1
+wait_heard 5
 forget_spoken
 tap F1
 wait_spoken_line "$rules"
@@ -50,7 +53,6 @@ echo "--- a round with a catch"
 play_again
 wait_spoken_line "$instructions"
 tap Return
-sleep 0.3
 sweep
 result "Time is up! You caught 1 fruit in 12 seconds." 20 "Well bobbed!"
 close_result
@@ -67,7 +69,7 @@ echo "--- survival mode: help stops the clock; a round without a catch loses, an
 survival
 wait_spoken_line "$instructions" 30
 tap Return
-sleep 1
+wait_heard 5
 forget_spoken
 tap F1
 wait_spoken_line "$rules" 5
@@ -86,7 +88,6 @@ echo "--- survival mode: a round with a catch goes on"
 survival
 wait_spoken_line "$instructions" 30
 tap Return
-sleep 0.3
 sweep
 result "Time is up! You caught 1 fruit in 12 seconds." 20
 close_result

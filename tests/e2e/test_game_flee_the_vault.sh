@@ -9,10 +9,10 @@ instructions() {
   echo "Flee the vault. You are locked in a dark vault, 7 steps by 7. Somewhere in its walls a door hums: walk to it with the arrow keys before $1 are up. Up walks forward. Behind you the hum is lower. F1 repeats this, escape leaves. Press enter to start."
 }
 
-# step KEY: one step: the arrow held for a moment, then time for the next step to be allowed.
+# step KEY: one step: the arrow pressed, then the quarter second the game allows between steps.
 step() {
-  hold "$1" 0.06
-  sleep 0.25
+  tap "$1"
+  sleep 0.2
 }
 
 escaped() { last_spoken_prefix "You escaped the vault in " >/dev/null; }
@@ -47,6 +47,7 @@ forget_spoken
 tap h
 wait_spoken_line "$(instructions "1 minute and 30 seconds")"
 tap Return
+wait_heard 5
 record_start hum.wav
 sleep 1
 record_stop

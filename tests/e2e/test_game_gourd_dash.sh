@@ -21,7 +21,8 @@ learn_sounds_are "gourd hit" "gourd pass" "gourd roll" "gourd squash" "lane edge
 forget_spoken; tap Return
 wait_spoken_line "$(instructions "5 seconds")"
 tap Return
-sleep 0.5
+# The first gourd rolls a second into the round.
+wait_heard 5
 forget_spoken
 tap Escape
 left_at_once "while playing"
@@ -31,13 +32,14 @@ play_again
 wait_spoken_line "$(instructions "5 seconds")"
 record_start rolling.wav
 tap Return
-sleep 2
-record_stop
-# A gourd rolls toward the player from its second second; the lane is then left at once.
-assert_between -60 -5 "$(sound_level rolling.wav)" "level of the rolling gourd (dB)"
+# The gourd is heard far off, three seconds before it would reach the player: the lane is left at
+# once.
+wait_heard 5
 tap Left
 # Into the fence: the edge of the yard, and the lane stays the left one.
 tap Left
+record_stop
+assert_between -60 -5 "$(sound_level rolling.wav)" "level of the rolling gourd (dB)"
 result "You survived 5 seconds of rolling gourds!" 20 "You dodged 1 gourd and took 0 hits."
 not_spoken_line "Hit! Two lives left."
 close_result

@@ -19,14 +19,23 @@ play_hag() {
   tap Return
   while ((round <= 8)); do
     wait_spoken_line "Round $round." 10
+    # What follows is this round's: its turn comes after the parts are shown, a second or more on.
+    forget_spoken
     wait_spoken_line "Your turn." 20
     for ((i = 0; i < length; i++)); do
-      if ((i < ${#known[@]})); then tap "${key_of[${known[i]}]}"; else tap Up; fi
-      sleep 0.3
-      if last_spoken_prefix "Wrong! " >/dev/null; then
+      # A known part is right; a guess is wrong when "Wrong!" follows it (at once, but a busy
+      # machine gets a second).
+      if ((i < ${#known[@]})); then
+        tap "${key_of[${known[i]}]}"
+        last_spoken_prefix "Wrong! " >/dev/null && fail "a known part was refused in round $round"
+        continue
+      fi
+      tap Up
+      if spoken_prefix_within "Wrong! " 1; then
         wanted=$(last_spoken_prefix "Wrong! " | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
         [ -n "${key_of[$wanted]:-}" ] || fail "no part named in: $(last_spoken_prefix "Wrong! ")"
-        ((i < ${#known[@]})) && fail "a known part was refused in round $round"
+        [[ $(last_spoken_prefix "Wrong! ") == "Wrong! That was the hat;"* ]] ||
+          fail "a known part was refused in round $round"
         known+=("$wanted")
         failed_round=$round
         echo "ok: round $round refused part $((i + 1)); learnt: ${known[*]}"
@@ -34,7 +43,6 @@ play_hag() {
       fi
       ((i < ${#known[@]})) || known+=(hat)
     done
-    forget_spoken
     round=$((round + 1))
     length=$((length + 1))
   done

@@ -167,11 +167,12 @@ game_of() {
   fail "the launcher (PID $1) started no game"
 }
 saved_at() { stat -c %.9Y "$folder/house.json" 2>/dev/null || echo none; }
-# house_saved SINCE: the game has saved its house after SINCE, just before the logo listens.
+# house_saved SINCE: the game has saved its house after SINCE, just before the logo, and the logo
+# is heard (which it is from the first rest of the loop that listens for keys).
 house_saved() {
   local i
   for ((i = 0; i < 400; i++)); do
-    [[ $(saved_at) != "$1" ]] && { sleep 0.3; return 0; }
+    [[ $(saved_at) != "$1" ]] && { wait_heard 10 >/dev/null; return 0; }
     sleep 0.05
   done
   fail "the game did not save its house within 20 s"

@@ -12,7 +12,7 @@ echo "--- an empty directory, Escape at the logo and in the main menu"
 scratch
 house_offline
 start_game "with space" ""
-logo_running
+logo_running unheard
 tap Escape
 wait_spoken_line "Select an option from the menu by pressing enter."
 wait_spoken_line "Single game play"

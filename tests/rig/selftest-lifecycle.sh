@@ -90,7 +90,6 @@ for ((i = 0; i < 200; i++)); do
   sleep 0.05
 done
 [[ -s $work/term.dir ]] || fail "TERM run: the command never started"
-sleep 0.2
 start=$EPOCHREALTIME
 kill -TERM "$rig_pid"
 set +e

@@ -73,8 +73,11 @@ printf 'ok: wait_exit fails and stops an overdue program\n'
 # SIGTERM ignored by the program and its child alike: stop_program must still end both.
 start_program bash -c 'trap "" TERM; sleep 30; true'
 prog=$(program_pid)
-sleep 0.2
-child=$(_children "$prog")
+deadline=$(deadline_in 5)
+until child=$(_children "$prog") && [[ -n $child ]]; do
+  before "$deadline" || fail "the program started no child"
+  _nap 0.01
+done
 stop_program
 if _alive "$prog" || _alive "$child"; then
   fail "stop_program left a program that ignores SIGTERM running"
