@@ -2,6 +2,7 @@
 #include "corelib/soundplayer/bar_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 double bar_clamp(bar_kind kind, double value) {
     if (kind == bar_kind::power) return value < 1 ? 1 : value;
@@ -32,4 +33,16 @@ bar_sweep bar_sweep_step(bar_kind kind, bar_sweep sweep, int min, int max) {
     else if (value <= bottom)
         direction = 1;
     return {value, direction};
+}
+
+double bar_rest_before_step(double elapsed, double wait, long done) {
+    if (!(wait > 0)) return 0;
+    return std::max(0.0, static_cast<double>(done + 1) * wait - elapsed);
+}
+
+long bar_steps_due(double elapsed, double wait, long done) {
+    if (!(wait > 0) || !(elapsed > 0)) return done + 1;
+    // Bounded so that a stopped clock or a huge elapsed time cannot overflow the conversion.
+    const double due = std::min(std::floor(elapsed / wait), 1e15);
+    return std::max(done + 1, static_cast<long>(due));
 }

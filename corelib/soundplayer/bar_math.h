@@ -27,3 +27,14 @@ struct bar_sweep {
 // taken as the sound can reach them, so a max beyond 100 (pan) or a min below 1 (pitch) still
 // turns the sweep instead of holding it at the clamp.
 bar_sweep bar_sweep_step(bar_kind kind, bar_sweep sweep, int min, int max);
+
+// The sweep keeps time by the clock, not by counting rests: step n (from 1) is due n * wait
+// seconds after the sweep starts, so a busy machine that oversleeps its rests does not slow it.
+// The seconds to rest, `elapsed` seconds after the start with `done` steps taken, before the next
+// step is due (0 when it already is).
+double bar_rest_before_step(double elapsed, double wait, long done);
+
+// How many steps have been taken once the next is made, `elapsed` seconds after the start with
+// `done` taken: at least one more, and as many as the clock has come to when the sweep is behind
+// (a wait of 0 or less: one step per look, as fast as the loop goes).
+long bar_steps_due(double elapsed, double wait, long done);

@@ -4,6 +4,8 @@
 
 #include <allegro5/allegro.h>
 
+#include <chrono>
+
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/error_log.h"
@@ -13,6 +15,11 @@ namespace {
 
 constexpr int key_alt = ALLEGRO_KEY_ALT;
 constexpr int key_altgr = ALLEGRO_KEY_ALTGR;
+
+// Seconds since `start` by the monotonic clock, the one the scripts' timers follow.
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 struct bar_messages {
     const char* load;
@@ -44,9 +51,13 @@ int run_bar(bar_kind kind, const bar_messages& messages, const std::string& soun
         return bar_cancelled;
     }
 
+    // Both sweeps keep to the clock: a step late for its time is followed by shorter rests (the
+    // automatic sweep, which shows every value) or taken together with the ones due since.
+    const auto start = std::chrono::steady_clock::now();
+    long done = 0;
     if (bar_is_automatic(kind, target, min, max)) {
-        for (long x = min; x <= target; ++x) {
-            al_rest(wait);
+        for (long x = min; x <= target; ++x, ++done) {
+            al_rest(bar_rest_before_step(seconds_since(start), wait, done));
             set_value(kind, s, bar_auto_step(kind, value_of(kind, s), static_cast<int>(x)));
         }
         s.stop();
@@ -61,8 +72,10 @@ int run_bar(bar_kind kind, const bar_messages& messages, const std::string& soun
             ((kb.key_down(key_alt) || kb.key_down(key_altgr)) && kb.key_pressed(ALLEGRO_KEY_F4)))
             return bar_cancelled;
         if (kb.key_pressed(ALLEGRO_KEY_BACKSPACE)) return bar_backspace;
-        al_rest(wait);
-        sweep = bar_sweep_step(kind, {value_of(kind, s), sweep.direction}, min, max);
+        al_rest(bar_rest_before_step(seconds_since(start), wait, done));
+        const long due = bar_steps_due(seconds_since(start), wait, done);
+        for (; done < due; ++done)
+            sweep = bar_sweep_step(kind, sweep, min, max);
         set_value(kind, s, sweep.value);
     }
     s.stop();

@@ -53,12 +53,29 @@ timeout 30 "$TQX_HOST" bar.lua direction 0 -50 50 0.01 no-window missing.wav
 assert_eq -100 "$(cut -d' ' -f1 result)" "direction_bar with a missing file"
 assert_eq "Could not load direction bar sound." "$(cat errors.log)" "its log line"
 
-# interactive KIND TARGET MIN MAX: starts the bar with a window and waits for its sweep.
+# interactive KIND TARGET MIN MAX: starts the bar with a window and waits until its sweep is heard
+# on the sink: the bar reads keys from the moment its sound plays (the window comes before it, and
+# on a busy machine the sound can follow it late). A moment more lets the sweep take some steps.
 interactive() {
-  rm -f result
+  local rec i level=-200
+  rm -f result sweep.raw
+  parecord --device=ci_sink.monitor --raw --latency-msec=20 --rate=48000 --channels=2 \
+    --format=s16le sweep.raw </dev/null 2>/dev/null &
+  rec=$!
   start_program "$TQX_HOST" bar.lua "$1" "$2" "$3" "$4" 0.01 window
   find_window >/dev/null || fail "no window"
-  sleep 0.6
+  # The last 50 ms recorded, every 20 ms, for at most 10 s.
+  for ((i = 0; i < 500; i++)); do
+    level=$(tail -c 9600 sweep.raw 2>/dev/null |
+      sox -t raw -r 48000 -e signed -b 16 -c 2 - -n stats 2>&1 |
+      awk '$1 == "RMS" && $2 == "lev" { print ($4 == "-inf") ? -200 : $4; exit }')
+    awk -v l="${level:--200}" 'BEGIN { exit !(l > -60) }' && break
+    sleep 0.02
+  done
+  kill -INT "$rec" 2>/dev/null || true
+  wait "$rec" 2>/dev/null || true
+  awk -v l="${level:--200}" 'BEGIN { exit !(l > -60) }' || fail "the bar's sweep was never heard"
+  sleep 0.2
 }
 
 echo "# the player's sweep: Space stops it on the value reached"

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
 instructions="Ring toss. A bottle hums somewhere in front of you; you have 5 rings. First aim: a sound sweeps from left to right, press space when it sounds where the bottle is. Then throw: a whistle rises and falls, press space when it is as high as the bottle's hum. Backspace takes an aim back. F1 repeats this, escape leaves. Press enter to start."
-step_seconds=0.02 # both bars move one unit per step
+step_us=20000 # both bars move one unit a step, a step every 0.02 s by the game's clock
 
 # The game's rule for the bottle: ten pan units per step to the side, and a hum pitched ten
 # percent of its 330 Hz per step of distance.
@@ -29,16 +29,45 @@ bottle_distance() {
   awk -v f="$(sound_freq "$1")" 'BEGIN { printf "%d\n", int(f / 33 + 0.5) }'
 }
 
-# stop_bar PROMPT STEPS: once PROMPT is spoken the bar starts; press Space after STEPS steps.
-stop_bar() {
-  local i
-  for ((i = 0; i < 500; i++)); do
-    grep -Fxq "$1" "$RIG_SPOKEN" && break
-    sleep 0.01
+# wait_prompt PROMPT: wait (5 s) for PROMPT in the speech record; heard_at is when it was seen
+# (microseconds). The record is read by the shell itself: on a busy machine each process started
+# while watching would make the moment later.
+wait_prompt() {
+  local i line
+  for ((i = 0; i < 1000; i++)); do
+    while IFS= read -r line; do
+      [[ $line == "$1" ]] && { heard_at=${EPOCHREALTIME//[!0-9]/}; return 0; }
+    done <"$RIG_SPOKEN"
+    sleep 0.005
   done
-  grep -Fxq "$1" "$RIG_SPOKEN" || fail "no bar after [$1]"
-  sleep "$(awk -v n="$2" -v s="$step_seconds" 'BEGIN { print n * s }')"
-  tap space
+  fail "no bar after [$1]"
+}
+
+# press_space_at T: Space goes down at T (microseconds; at once when that has passed) and is held
+# as tap holds it; pressed_at is when it went down.
+press_space_at() {
+  local now=${EPOCHREALTIME//[!0-9]/} pause
+  if (($1 > now)); then
+    pause=$(($1 - now))
+    printf -v pause '%d.%06d' $((pause / 1000000)) $((pause % 1000000))
+    sleep "$pause"
+  fi
+  xdotool keydown --window "$PROGRAM_WINDOW" space || fail "could not press space"
+  pressed_at=${EPOCHREALTIME//[!0-9]/}
+  sleep 0.1
+  xdotool keyup --window "$PROGRAM_WINDOW" space || xdotool keyup space || fail "could not release space"
+  sleep 0.05
+}
+
+# stop_bars AIM THROW: stop the aim bar AIM steps after it starts and the throw bar THROW steps
+# after it starts. The aim starts as "Aim." is spoken; the throw starts the moment the aim is
+# stopped, so it is timed from that press: its prompt reaches the record only while Space is
+# still held, too late to time by.
+stop_bars() {
+  wait_prompt "Aim."
+  press_space_at $((heard_at + $1 * step_us))
+  wait_prompt "Throw."
+  press_space_at $((pressed_at + $2 * step_us))
 }
 
 # listen N: ring N's turn begins; what was said before is forgotten, so the bars' prompts are
@@ -50,14 +79,13 @@ listen() {
 
 # throw SIDE DISTANCE: aim at SIDE steps and throw DISTANCE steps far, as the bars count.
 throw() {
-  stop_bar "Aim." $(($1 * 10 + 50))
-  stop_bar "Throw." $(($2 * 10 - 50))
+  stop_bars $(($1 * 10 + 50)) $(($2 * 10 - 50))
 }
 
-# miss: both bars stopped at once, near their start: far left and short of any bottle.
+# miss: both bars stopped at once, near their start: far left and short of any bottle. (The throw
+# can be stopped no sooner than the aim's Space is let go, some 8 steps in: still short.)
 miss() {
-  stop_bar "Aim." 5
-  stop_bar "Throw." 5
+  stop_bars 5 5
   wait_spoken_line "Missed." 5
 }
 

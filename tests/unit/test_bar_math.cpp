@@ -100,4 +100,31 @@ TEST(BarMath, PlayersSweepRunsBackAndForth) {
     }
 }
 
+struct pace_case {
+    const char* name;
+    double elapsed, wait;
+    long done;
+    double rest;
+    long due;
+};
+
+// The sweep keeps to the clock: rests end on the next step's time, and a sweep behind it catches up.
+TEST(BarMath, StepsKeepToTheClock) {
+    const pace_case cases[] = {
+        {"at the start: a full step to wait, then one step", 0, 0.02, 0, 0.02, 1},
+        {"part way to the next step", 0.05, 0.02, 2, 0.01, 3},
+        {"on time after the rest", 0.06, 0.02, 2, 0, 3},
+        {"a rest that ended early still makes one step", 0.019, 0.02, 0, 0.001, 1},
+        {"a rest overslept by two steps: three at once", 0.1, 0.02, 2, 0, 5},
+        {"a machine stalled for a second", 1.2, 0.02, 10, 0, 60},
+        {"no wait: one step a look", 5, 0, 7, 0, 8},
+        {"a negative wait likewise", 5, -1, 7, 0, 8},
+    };
+    for (const pace_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(c.rest, bar_rest_before_step(c.elapsed, c.wait, c.done), 1e-9);
+        EXPECT_EQ(c.due, bar_steps_due(c.elapsed + c.rest, c.wait, c.done));
+    }
+}
+
 } // namespace
