@@ -25,7 +25,7 @@ f:close()
 LUA
 # Hearing as it comes: what reaches the sink, read from the recording record_start is still
 # writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
-# s for sound (louder than -50 dBFS), q for quiet.
+# s for sound (louder than -60 dBFS), q for quiet.
 # hear_from_now FILE: the letters start afresh from what FILE holds now.
 hear_from_now() {
   local size
@@ -38,7 +38,7 @@ _hear() {
   ((blocks > 0)) || return 0
   _heard+=$(od -An -v -td2 -w3840 -j "$_heard_at" -N $((blocks * 3840)) "$_heard_file" |
     awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
-      printf "%s", (p / NF > 1073741824e-5 ? "s" : "q") }')
+      printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
   _heard_at=$((_heard_at + blocks * 3840))
 }
 # wait_heard ERE SECONDS WHAT: wait until the letters since hear_from_now match ERE ('s' for any
