@@ -68,8 +68,9 @@ wait_spoken_line Alpha
 tap Up
 wait_spoken_line Charlie
 tap Down
-wait_spoken_match '^Alpha$' 5
+wait_spoken_count 4 # Alpha again
 tap Home End
+wait_spoken_count 5 # Charlie again
 tap End Escape
 expect_exit 0
 assert_eq "0 3" "$(cat result)" "Escape returns 0 and keeps the position"

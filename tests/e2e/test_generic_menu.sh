@@ -75,7 +75,9 @@ for item in "View instructions" "Learn game sounds." Options "view credits" "$su
   tap Down
   wait_spoken_line "$item"
 done
+forget_spoken
 tap Home Down
+wait_spoken_line "View instructions"
 forget_spoken
 tap Return
 wait_spoken_line "Run from the ghosts."

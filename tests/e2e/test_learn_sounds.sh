@@ -78,9 +78,10 @@ expect_spoken_lines "intro, then one item per offered file and the way back" "$i
 echo "# choosing step plays it; Space stops it; the menu comes back on step, silently"
 step_at=0
 for ((i = 0; i < ${#expected[@]}; i++)); do [[ ${expected[i]} == step ]] && step_at=$i; done
+forget_spoken
 tap Home
 for ((i = 0; i < step_at; i++)); do tap Down; done
-[[ $step_at -eq 0 ]] || wait_spoken_line step
+wait_spoken_line step
 forget_spoken
 record_start step.wav
 hear_from_now step.wav

@@ -32,7 +32,7 @@ wait_spoken_count 5 # the blank line: its text and its terminator, both empty
 tap Down
 wait_spoken_line "Last line"
 tap Down
-wait_spoken_line "Made by ghosts"
+wait_spoken_count 8 # the first line again, with its terminator
 tap Return
 expect_exit 0
 assert_eq returned "$(cat result)" "the screen returns on Enter"
