@@ -31,28 +31,28 @@ segments() {
 # Hearing as it comes: what reaches the sink, read from the recording record_start is still
 # writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
 # s for sound (louder than -60 dBFS), q for quiet.
-# hear_from_now FILE: the letters start afresh from what FILE holds now.
-hear_from_now() {
+# sink_from_now FILE: the letters start afresh from what FILE holds now.
+sink_from_now() {
   local size
   size=$(stat -c %s "$1")
-  _heard_file=$1 _heard_at=$((44 + (size - 44) / 4 * 4)) _heard=
+  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
 }
-_hear() {
+_sink_read() {
   local blocks
-  blocks=$((($(stat -c %s "$_heard_file") - _heard_at) / 3840))
+  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
   ((blocks > 0)) || return 0
-  _heard+=$(od -An -v -td2 -w3840 -j "$_heard_at" -N $((blocks * 3840)) "$_heard_file" |
+  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
     awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
       printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
-  _heard_at=$((_heard_at + blocks * 3840))
+  _sink_at=$((_sink_at + blocks * 3840))
 }
-# wait_heard ERE SECONDS WHAT: wait until the letters since hear_from_now match ERE ('q{5}' for a
+# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('q{5}' for a
 # tenth of a second of quiet).
-wait_heard() {
+wait_sink() {
   local deadline
   deadline=$(deadline_in "$2")
-  until _hear && [[ $_heard =~ $1 ]]; do
-    before "$deadline" || fail "$3 within $2 s (heard: $_heard)"
+  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
+    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
     sleep 0.02
   done
 }
@@ -121,10 +121,10 @@ record_start right.wav
 sleep 0.8 # of the demo there, to measure
 record_stop
 record_start stop.wav
-hear_from_now stop.wav
+sink_from_now stop.wav
 tap space
 # The demo is heard to stop, and the menu is then back, without a word.
-wait_heard 'q{5}' 10 "the demo did not stop after Space"
+wait_sink 'q{5}' 10 "the demo did not stop after Space"
 record_stop
 # The menu has no use for Space; Enter, held, starts the demo and is still down when it plays.
 tap space

@@ -28,28 +28,28 @@ ended_with() {
 # Hearing as it comes: what reaches the sink, read from the recording record_start is still
 # writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
 # s for sound (louder than -60 dBFS), q for quiet.
-# hear_from_now FILE: the letters start afresh from what FILE holds now.
-hear_from_now() {
+# sink_from_now FILE: the letters start afresh from what FILE holds now.
+sink_from_now() {
   local size
   size=$(stat -c %s "$1")
-  _heard_file=$1 _heard_at=$((44 + (size - 44) / 4 * 4)) _heard=
+  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
 }
-_hear() {
+_sink_read() {
   local blocks
-  blocks=$((($(stat -c %s "$_heard_file") - _heard_at) / 3840))
+  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
   ((blocks > 0)) || return 0
-  _heard+=$(od -An -v -td2 -w3840 -j "$_heard_at" -N $((blocks * 3840)) "$_heard_file" |
+  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
     awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
       printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
-  _heard_at=$((_heard_at + blocks * 3840))
+  _sink_at=$((_sink_at + blocks * 3840))
 }
-# wait_heard ERE SECONDS WHAT: wait until the letters since hear_from_now match ERE ('q{20}s' for
+# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('q{20}s' for
 # a sound after at least 0.4 s of quiet).
-wait_heard() {
+wait_sink() {
   local deadline
   deadline=$(deadline_in "$2")
-  until _hear && [[ $_heard =~ $1 ]]; do
-    before "$deadline" || fail "$3 within $2 s (heard: $_heard)"
+  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
+    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
     sleep 0.02
   done
 }
@@ -64,15 +64,15 @@ knock_knock() {
   # Only the knocks and the miss sound after a wrong guess are heard; a knock comes a second after
   # the start or the last verdict (0.6 s after a miss), and is answered once it is heard.
   record_start knocks.wav
-  hear_from_now knocks.wav
+  sink_from_now knocks.wav
   tap Return
   for n in 1 2 3 4 5; do
-    wait_heard 'q{20}s' 10 "knock $n was not heard"
+    wait_sink 'q{20}s' 10 "knock $n was not heard"
     tap Left
     wait_spoken_match '^(Right\.|No, right\.)$' 10 >/dev/null || fail "no verdict on knock $n"
     echo "ok: knock $n: $(grep -E '^(Right\.|No, right\.)$' "$RIG_SPOKEN" | tail -n 1)"
     [ "$n" = 5 ] || forget_spoken
-    hear_from_now knocks.wav
+    sink_from_now knocks.wav
   done
   record_stop
 }
