@@ -21,6 +21,7 @@ m.wrap, m.allow_escape = false, false
 local cue = tqx.sound()
 cue:load("move.wav")
 m.move = cue
+io.open("ready", "w"):close()
 local r = m:run_extended("", intro, start, speak)
 local f = io.open("result", "w")
 f:write(r, " ", m.position, "\n")
@@ -28,9 +29,37 @@ f:close()
 LUA
 start_menu() {
   forget_spoken
-  rm -f result
+  rm -f result ready
   start_program "$TQX_HOST" menu.lua "$@"
   find_window >/dev/null || fail "no window"
+}
+# menu_waiting: a run that says nothing at its start gives no sign that it is listening, so: the
+# script has come to its menu (it writes "ready" just before the run) and its main thread has been
+# asleep at two looks in a row since, which in a run is waiting for a key.
+menu_waiting() {
+  local pid deadline asleep=0 stat
+  pid=$(program_pid) || fail "the menu script is not running"
+  deadline=$(deadline_in 10)
+  while ((asleep < 2)); do
+    before "$deadline" || fail "the menu was not waiting for a key within 10 s"
+    sleep 0.02
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || fail "the menu script ended before its menu ran"
+    stat=${stat##*) }
+    if [[ -e ready && ${stat%% *} == S ]]; then asleep=$((asleep + 1)); else asleep=0; fi
+  done
+}
+# window_showing FILE R G B N: take shots of the window into FILE until N or more of its pixels are
+# that colour (what the menu draws reaches the screen a moment after it is drawn).
+window_showing() {
+  local deadline n
+  deadline=$(deadline_in 10)
+  while :; do
+    window_shot "$1"
+    read -r n _ < <(colour_rows "$1" "$2" "$3" "$4")
+    ((n >= $5)) && return 0
+    before "$deadline" || fail "fewer than $5 pixels of $2,$3,$4 in the window within 10 s (got $n)"
+    sleep 0.05
+  done
 }
 
 echo "# intro, first item, wrap both ways, Home and End at the ends, Escape"
@@ -39,8 +68,9 @@ wait_spoken_line Alpha
 tap Up
 wait_spoken_line Charlie
 tap Down
-wait_spoken_match '^Alpha$' 5
+wait_spoken_count 4 # Alpha again
 tap Home End
+wait_spoken_count 5 # Charlie again
 tap End Escape
 expect_exit 0
 assert_eq "0 3" "$(cat result)" "Escape returns 0 and keeps the position"
@@ -49,13 +79,13 @@ expect_spoken_lines "intro, item 1, each move's item, nothing for Home on 1 or E
 
 echo "# run-style start (item 1, not announced), I and K move, Q leaves"
 start_menu Alpha,Bravo,Charlie 0 false
-sleep 0.3
+menu_waiting
 tap k
 wait_spoken_line Bravo
 tap i
 wait_spoken_match '^Alpha$' 5
 tap k
-sleep 0.3
+wait_spoken_count 3
 tap q
 expect_exit 0
 assert_eq "0 2" "$(cat result)" "Q returns 0 and keeps the position"
@@ -70,9 +100,9 @@ assert_eq "0 1" "$(cat result)" "start position 7 of 3 is item 1"
 start_menu Only 1 true
 wait_spoken_line Only
 tap Down
-sleep 0.3
+wait_spoken_count 2
 tap Up
-sleep 0.3
+wait_spoken_count 3
 tap Return
 expect_exit 0
 assert_eq "1 1" "$(cat result)" "one-item menu chooses item 1"
@@ -81,9 +111,9 @@ expect_spoken_lines "a one-item menu says its item again on each move" Only Only
 echo "# a held arrow moves once"
 start_menu Alpha,Bravo,Charlie,Delta 1 true
 wait_spoken_line Alpha
-hold Down
-sleep 1
-release Down
+hold Down 1
+wait_spoken_line Bravo
+# A grace period: a second move from the held key, were there one, would be heard by now.
 sleep 0.3
 tap Escape
 expect_exit 0
@@ -109,12 +139,16 @@ wait_spoken_line Alpha
 record_start moves.wav
 tap Down
 wait_spoken_line Bravo
-sleep 0.4
+sleep 0.4 # more of item 2's sound, to measure
 record_stop
 record_start select.rec.wav
 sent=$(date +%s%N)
 tap Return
-until [[ -s result ]]; do sleep 0.01; done
+deadline=$(deadline_in 10)
+until [[ -s result ]]; do
+  before "$deadline" || fail "no result within 10 s of Enter"
+  sleep 0.01
+done
 returned=$(date +%s%N)
 record_stop
 expect_exit 0
@@ -146,7 +180,7 @@ start_script sounds.lua
 wait_spoken_line One
 record_start last.wav
 tap End
-sleep 0.5
+sleep 0.5 # item 5 says nothing: half a second of its sound, to measure
 record_stop
 tap Up Up
 wait_spoken_line Three
@@ -188,7 +222,7 @@ forget_spoken
 start_program "$TQX_HOST" fail.lua
 expect_exit 0
 assert_eq "-1 -1" "$(cat result)" "both runs fail"
-sleep 0.3
+sleep 0.3 # a grace period for any speech still on its way
 expect_spoken_lines "nothing said" ""
 
 echo "# drawing: with a TTF font and the window, the items are drawn, the highlight follows"
@@ -207,12 +241,10 @@ sed -i "1i arg_font = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'" draw.lu
 rm -f result
 start_script draw.lua
 wait_spoken_line Alpha
-sleep 0.3
-window_shot start.raw
+window_showing start.raw 128 128 128 200
 tap Down
 wait_spoken_line Bravo
-sleep 0.3
-window_shot bravo.raw
+window_showing bravo.raw 255 255 0 50
 tap Return
 expect_exit 0
 assert_eq "false false true 2" "$(cat result)" "set_font results and the choice"
@@ -237,7 +269,7 @@ start_script nofont.lua
 wait_spoken_line Alpha
 tap Down
 wait_spoken_line Bravo
-sleep 0.3
+sleep 0.3 # a grace period: text drawn after the move would show by now
 window_shot nofont.raw
 tap Escape
 expect_exit 0

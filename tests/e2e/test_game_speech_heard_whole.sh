@@ -17,7 +17,6 @@ echo "--- ring toss: the ring's announcement, then the aim"
 GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$SRC_DIR/tools/run_minigame.sh" ring_toss
 find_window >/dev/null || fail "the runner opened no window"
 wait_spoken_prefix "Ring toss. " 20
-sleep 0.3
 forget_spoken
 tap Return
 wait_spoken_line "Aim." 10

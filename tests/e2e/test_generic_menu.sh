@@ -35,11 +35,15 @@ start_generic() {
   start_program "$host" generic.lua "$@"
   find_window >/dev/null || fail "no window"
 }
-# result_after_ms: milliseconds from now until the result file appears.
+# result_after_ms: milliseconds from now until the result file appears (within 10 s).
 result_after_ms() {
-  local t0 t1
+  local t0 t1 deadline
   t0=$(date +%s%N)
-  until [[ -s result ]]; do sleep 0.01; done
+  deadline=$(deadline_in 10)
+  until [[ -s result ]]; do
+    before "$deadline" || fail "no result within 10 s"
+    sleep 0.01
+  done
   t1=$(date +%s%N)
   echo $(((t1 - t0) / 1000000))
 }
@@ -63,7 +67,7 @@ printf 'Made by ghosts.\n' >res/credits.txt
 start_generic Options music.wav true
 wait_spoken_line "Play game"
 record_start music.rec.wav
-sleep 0.5
+sleep 0.5 # half a second of the music, to measure
 record_stop
 assert_between 210 230 "$(sound_freq music.rec.wav)" "Hz of the music playing under the menu"
 for item in "View instructions" "Learn game sounds." Options "view credits" "$support" \
@@ -71,7 +75,9 @@ for item in "View instructions" "Learn game sounds." Options "view credits" "$su
   tap Down
   wait_spoken_line "$item"
 done
+forget_spoken
 tap Home Down
+wait_spoken_line "View instructions"
 forget_spoken
 tap Return
 wait_spoken_line "Run from the ghosts."
@@ -92,7 +98,7 @@ expect_spoken_lines "position 3 opens the learn-sounds menu of sounds/" \
   "Use your arrow keys to navigate the menu, and enter to play the sound. Pressing space while the sound is playing will stop it." \
   creak "$intro" "Play game"
 record_start music.again.wav
-sleep 0.5
+sleep 0.5 # half a second of the music, to measure
 record_stop
 assert_between 210 230 "$(sound_freq music.again.wav)" "Hz of the music, playing again"
 

@@ -28,17 +28,45 @@ segments() {
       printf "end %.2f\n", end }'
 }
 
+# Hearing as it comes: what reaches the sink, read from the recording record_start is still
+# writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
+# s for sound (louder than -60 dBFS), q for quiet.
+# sink_from_now FILE: the letters start afresh from what FILE holds now.
+sink_from_now() {
+  local size
+  size=$(stat -c %s "$1")
+  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
+}
+_sink_read() {
+  local blocks
+  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
+  ((blocks > 0)) || return 0
+  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
+    awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
+      printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
+  _sink_at=$((_sink_at + blocks * 3840))
+}
+# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('q{5}' for a
+# tenth of a second of quiet).
+wait_sink() {
+  local deadline
+  deadline=$(deadline_in "$2")
+  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
+    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
+    sleep 0.02
+  done
+}
+
 echo "# a demo left alone"
 wave_conf al.conf "$SCRATCH/circle.wav"
 ALSOFT_CONF=$SCRATCH/al.conf start_hrir demo.wav
 tap Return
 wait_demo 1
-sleep 17
 # The demo counts its steps in rests, which a busy machine stretches, and it ignores Down: press
-# Down until the menu, back, moves on.
-deadline=$(deadline_in 60)
+# Down, a second apart, until the menu, back after about 16 s, moves on.
+deadline=$(deadline_in 80)
 until grep -Fxq "Male, Very short hair" "$RIG_SPOKEN"; do
-  before "$deadline" || fail "the menu did not come back within 60 s of the demo's end"
+  before "$deadline" || fail "the menu did not come back within 80 s of the demo's start"
   tap Down
   for ((i = 0; i < 20; i++)); do
     grep -Fxq "Male, Very short hair" "$RIG_SPOKEN" && break
@@ -88,12 +116,16 @@ tap Down
 wait_spoken_line "Male, Very short hair"
 tap Return
 wait_demo 1
-sleep 4.3
+sleep 4.3 # to where the demo is at the right
 record_start right.wav
-sleep 0.8
+sleep 0.8 # of the demo there, to measure
 record_stop
+record_start stop.wav
+sink_from_now stop.wav
 tap space
-sleep 0.3
+# The demo is heard to stop, and the menu is then back, without a word.
+wait_sink 'q{5}' 10 "the demo did not stop after Space"
+record_stop
 # The menu has no use for Space; Enter, held, starts the demo and is still down when it plays.
 tap space
 record_start replay.wav
@@ -101,9 +133,9 @@ record_start replay.wav
 on_exit "xdotool keyup Return"
 hold Return
 wait_demo 2
-sleep 0.4
+sleep 0.4 # Enter still down while the demo plays
 xdotool keyup Return
-sleep 0.6
+sleep 0.6 # the demo playing on after the release, to measure; had Enter chosen it, it would be over
 record_stop
 left=$(sound_level replay.wav 1)
 right=$(sound_level replay.wav 2)

@@ -31,7 +31,8 @@ at wheel_up_twice x click --repeat 2 --delay 50 4
 at wheel_down_three x click --repeat 3 --delay 50 5
 at wheel_left_right_right eval 'x click 6 && x click --repeat 2 --delay 50 7'
 at move_to_370_260 x mousemove 370 260
-at move_to_400_300_in_two eval 'x mousemove 390 280 && sleep 0.1 && x mousemove 400 300'
+# Two moves, the second once the pointer is where the first put it.
+at move_to_400_300_in_two eval 'timeout 5 xdotool mousemove --window "$PROGRAM_WINDOW" --sync 390 280 && x mousemove 400 300'
 at leave xdotool mousemove 1000 750
 at check_pointer_caught pointer_at 100 100
 at leave_again xdotool mousemove 1000 750

@@ -25,6 +25,35 @@ ended_with() {
   no_errors
 }
 
+# Hearing as it comes: what reaches the sink, read from the recording record_start is still
+# writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
+# s for sound (louder than -60 dBFS), q for quiet.
+# sink_from_now FILE: the letters start afresh from what FILE holds now.
+sink_from_now() {
+  local size
+  size=$(stat -c %s "$1")
+  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
+}
+_sink_read() {
+  local blocks
+  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
+  ((blocks > 0)) || return 0
+  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
+    awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
+      printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
+  _sink_at=$((_sink_at + blocks * 3840))
+}
+# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('q{20}s' for
+# a sound after at least 0.4 s of quiet).
+wait_sink() {
+  local deadline
+  deadline=$(deadline_in "$2")
+  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
+    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
+    sleep 0.02
+  done
+}
+
 # knock_knock: play the template, guessing left every time: five knocks, each with its verdict,
 # a wrong guess told with the side the knock came from.
 knock_knock() {
@@ -32,15 +61,20 @@ knock_knock() {
   wait_spoken_line "$template_rules Press enter to start." 20
   not_spoken_line "$main_intro"
   forget_spoken
+  # Only the knocks and the miss sound after a wrong guess are heard; a knock comes a second after
+  # the start or the last verdict (0.6 s after a miss), and is answered once it is heard.
+  record_start knocks.wav
+  sink_from_now knocks.wav
   tap Return
   for n in 1 2 3 4 5; do
-    # A knock comes a second after the start or the last verdict.
-    sleep 1.3
+    wait_sink 'q{20}s' 10 "knock $n was not heard"
     tap Left
     wait_spoken_match '^(Right\.|No, right\.)$' 10 >/dev/null || fail "no verdict on knock $n"
     echo "ok: knock $n: $(grep -E '^(Right\.|No, right\.)$' "$RIG_SPOKEN" | tail -n 1)"
     [ "$n" = 5 ] || forget_spoken
+    sink_from_now knocks.wav
   done
+  record_stop
 }
 
 game_folder
@@ -55,7 +89,6 @@ while IFS='|' read -r game first; do
   wait_spoken_prefix "$first" 20
   not_spoken_line "$main_intro"
   forget_spoken
-  sleep 0.3
   tap Escape
   ended_with "run_game_$game returned nil"
 done <<'EOF_GAMES'
@@ -85,7 +118,6 @@ ln -s "$GAME_DIR/sounds/minigame_template" sounds/knock_knock
 run ./mine/knock_knock
 wait_spoken_line "$template_rules Press enter to start." 20
 forget_spoken
-sleep 0.3
 tap Escape
 ended_with "run_game_knock_knock returned nil"
 

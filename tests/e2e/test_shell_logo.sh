@@ -15,16 +15,16 @@ for key in Return Escape space; do
   logo_running
   record_start logo.wav
   t_rec=$(now)
-  sleep 1
+  sleep 1 # of the logo, to measure
   # "a" is no skip key: the logo goes on.
   tap a
-  sleep 0.5
+  sleep 0.5 # a grace period in which a skip would show
   not_spoken_line "Single game play"
   t_key=$(since "$t_rec")
   tap "$key"
   wait_spoken_line "Select an option from the menu by pressing enter." 5
   wait_spoken_line "Single game play" 5
-  sleep 1
+  sleep 1 # more of the silence after the key, to measure
   record_stop
   sox logo.wav before.wav trim 0.1 0.8
   sox logo.wav after.wav trim "$(awk -v t="$t_key" 'BEGIN { print t + 0.5 }')"

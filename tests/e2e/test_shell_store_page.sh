@@ -31,7 +31,8 @@ forget_spoken; tap Return
 wait_spoken_line "The store page could not be opened. Its address is $store . The address is on the clipboard." 15
 assert_eq "$store" "$(cat xdg-open.args)" "the opener was asked for the store page"
 assert_eq "$store" "$(timeout 5 xclip -o -selection clipboard)" "the address on the clipboard"
-sleep 0.3
+# How to read on is said last, just before the message first looks at the keys.
+wait_spoken_line "Use up and down arrows to navigate, or space to read the whole message. Press enter to continue."
 tap Return
 wait_spoken_line "Select a game from this room..."
 forget_spoken; tap Escape

@@ -28,11 +28,11 @@ start_program "$host" screen.lua credits
 find_window >/dev/null
 wait_spoken_line "Made by ghosts"
 tap Down
-sleep 0.3
+wait_spoken_count 5 # the blank line: its text and its terminator, both empty
 tap Down
 wait_spoken_line "Last line"
 tap Down
-wait_spoken_line "Made by ghosts"
+wait_spoken_count 8 # the first line again, with its terminator
 tap Return
 expect_exit 0
 assert_eq returned "$(cat result)" "the screen returns on Enter"
@@ -70,7 +70,7 @@ rm -f result errors.log
 start_program "$host" screen.lua instructions
 expect_exit 0
 assert_eq returned "$(cat result)" "returns without keys"
-sleep 0.3
+sleep 0.3 # a grace period for any speech still on its way
 expect_spoken_lines "nothing said" ""
 assert_eq "" "$(cat errors.log)" "nothing logged"
 
@@ -107,10 +107,16 @@ done
 echo "ok: the opener never saw them"
 
 echo "# open_url: a browser that stays open does not hold the game, and leaves no zombie"
+# The browser stays until the script, back from open_url, lets it go (or 8 s have passed); it
+# leaves its PID in browser.pid.
 cat >"$SCRATCH/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$1" >>"$SCRATCH/xdg-open.args"
-sleep 8
+echo \$\$ >"$SCRATCH/browser.pid"
+for i in \$(seq 160); do
+  [ -e "$SCRATCH/browser.go" ] && break
+  sleep 0.05
+done
 echo closed >"$SCRATCH/browser.closed"
 EOF
 cat >stays.lua <<'LUA'
@@ -130,11 +136,24 @@ local start = now()
 f:write(tostring(tqx.open_url("https://example.org/stays")), " ")
 f:write(string.format("%.1f", now() - start), "\n")
 f:flush()
-for _ = 1, 150 do
-  if io.open("browser.closed") then break end
-  tqx.rest(0.1)
+io.open("browser.go", "w"):close()
+-- The browser has ended (it is gone, or a zombie if this process were its parent).
+local function browser_ended()
+  local file = io.open("browser.pid")
+  if not file then return false end
+  local pid = file:read("*l")
+  file:close()
+  if not pid or pid == "" then return false end
+  local stat = io.open("/proc/" .. pid .. "/stat")
+  if not stat then return true end
+  local state = stat:read("*l"):match("%) (%a)")
+  stat:close()
+  return state == "Z"
 end
-tqx.rest(0.3)
+for _ = 1, 1000 do
+  if browser_ended() then break end
+  tqx.rest(0.01)
+end
 -- The states of this process's children (the ps that reports them among them).
 local ps = io.popen("ps -o stat= --ppid " .. ffi.C.getpid())
 f:write(ps:read("*a"))
@@ -145,7 +164,7 @@ rm -f xdg-open.args
 timeout 60 "$TQX_HOST" stays.lua
 read -r answer took <result
 assert_eq true "$answer" "open_url with a browser that stays"
-assert_between 0 6 "$took" "seconds open_url held the game (the browser stays 8 s)"
+assert_between 0 6 "$took" "seconds open_url held the game (the browser stays until let go)"
 assert_eq https://example.org/stays "$(cat xdg-open.args)" "the browser got the address"
 [[ -e browser.closed ]] || fail "the browser was not left to run to its end"
 if tail -n +2 result | grep -q Z; then fail "a zombie child is left: $(tail -n +2 result)"; fi

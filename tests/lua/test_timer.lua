@@ -63,7 +63,7 @@ t.eq(counted.count, 0, "reset after counting reads 0")
 -- Milliseconds, and time spent blocked outside the engine (a child process) still counts.
 start = now()
 local ms = tqx.timer(0.001)
-os.execute("sleep 0.3")
+os.execute("sleep 0.3") -- the blocking call itself
 before = now()
 c = ms.count
 check_count(c, 0.001, start, before, now(), "millisecond timer across a blocking call")
