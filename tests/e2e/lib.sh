@@ -28,6 +28,7 @@
 #           spoken (all, one a line), forget_spoken (start the record afresh)
 #   sound:  record_start FILE / record_stop, sound_level, sound_peak, sound_freq...
 #           wait_heard [S] [DB]          the sink carries sound (louder than DB dBFS)
+#           sink_from_now FILE, wait_sink ERE S WHAT  sound and quiet over time, as recorded
 #
 # Settings: PROGRAM_TIMEOUT (s, default 60) bounds each program.
 #
@@ -703,6 +704,37 @@ trim_silence() {
 
 # sound_duration FILE: length in seconds.
 sound_duration() { soxi -D "$1"; }
+
+# Hearing as it comes: what reaches the sink, read from the recording record_start is still
+# writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block: s for
+# sound (louder than -60 dBFS), q for quiet. For patterns over time: a sound that stops, a sound
+# after a stretch of quiet.
+# sink_from_now FILE: the letters start afresh from what FILE (being recorded) holds now.
+sink_from_now() {
+  local size
+  size=$(stat -c %s "$1")
+  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
+}
+_sink_read() {
+  local blocks
+  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
+  ((blocks > 0)) || return 0
+  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
+    awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
+      printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
+  _sink_at=$((_sink_at + blocks * 3840))
+}
+# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('s' for any
+# sound, 'q{10}s' for a sound after a fifth of a second of quiet, 's{10}.*q{3}$' for a sound
+# heard for a fifth of a second that has stopped); else fail with WHAT.
+wait_sink() {
+  local deadline
+  deadline=$(deadline_in "$2")
+  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
+    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
+    _nap 0.02
+  done
+}
 
 # wait_heard [SECONDS] [DB]: wait (default 10 s) until the sink carries sound louder than DB
 # dBFS (default -50) for 10 ms: a round has begun, a sound has started. A sound already playing

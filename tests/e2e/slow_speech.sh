@@ -4,7 +4,7 @@
 
 # slow_speech: start a speech-dispatcher of the test's own and point the programs started after
 # it there. Its one voice takes 20 ms a character (a few times faster than people listen) and
-# writes a message to RIG_SPOKEN only once it has been wait_spoken_line whole: a message interrupted or
+# writes a message to RIG_SPOKEN only once it has been said whole: a message interrupted or
 # dropped is never recorded.
 slow_speech() {
   local d=$SCRATCH/slow lang

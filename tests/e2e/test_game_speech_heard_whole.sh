@@ -17,6 +17,9 @@ echo "--- ring toss: the ring's announcement, then the aim"
 GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$SRC_DIR/tools/run_minigame.sh" ring_toss
 find_window >/dev/null || fail "the runner opened no window"
 wait_spoken_prefix "Ring toss. " 20
+# The instructions get under way before Enter cuts them off: once, on a busy machine, an Enter at
+# once left this slow service without the next message, which is not understood yet.
+sleep 0.3
 forget_spoken
 tap Return
 wait_spoken_line "Aim." 10

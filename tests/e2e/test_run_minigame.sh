@@ -25,35 +25,6 @@ ended_with() {
   no_errors
 }
 
-# Hearing as it comes: what reaches the sink, read from the recording record_start is still
-# writing (a 44-byte header, then 48 kHz in two 16-bit channels), one letter a 20 ms block:
-# s for sound (louder than -60 dBFS), q for quiet.
-# sink_from_now FILE: the letters start afresh from what FILE holds now.
-sink_from_now() {
-  local size
-  size=$(stat -c %s "$1")
-  _sink_file=$1 _sink_at=$((44 + (size - 44) / 4 * 4)) _sink_heard=
-}
-_sink_read() {
-  local blocks
-  blocks=$((($(stat -c %s "$_sink_file") - _sink_at) / 3840))
-  ((blocks > 0)) || return 0
-  _sink_heard+=$(od -An -v -td2 -w3840 -j "$_sink_at" -N $((blocks * 3840)) "$_sink_file" |
-    awk '{ p = 0; for (i = 1; i <= NF; i++) p += $i * $i
-      printf "%s", (p / NF > 1073741824e-6 ? "s" : "q") }')
-  _sink_at=$((_sink_at + blocks * 3840))
-}
-# wait_sink ERE SECONDS WHAT: wait until the letters since sink_from_now match ERE ('q{20}s' for
-# a sound after at least 0.4 s of quiet).
-wait_sink() {
-  local deadline
-  deadline=$(deadline_in "$2")
-  until _sink_read && [[ $_sink_heard =~ $1 ]]; do
-    before "$deadline" || fail "$3 within $2 s (heard: $_sink_heard)"
-    sleep 0.02
-  done
-}
-
 # knock_knock: play the template, guessing left every time: five knocks, each with its verdict,
 # a wrong guess told with the side the knock came from.
 knock_knock() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # How a game's end is heard, with a speech service that takes time to speak and records only
-# what it wait_spoken_line to the end: the game's last words, then its result line, then the reader's help,
+# what it said to the end: the game's last words, then its result line, then the reader's help,
 # none cut off. A game that fails (while running, while loading, or with no entry function) is
 # logged, the player is told, and its menu comes back, as often as it is played.
 set -euo pipefail
@@ -55,7 +55,7 @@ wait_spoken_line Play
 forget_spoken; tap Return
 wait_spoken_line "$reader_help" 30
 assert_eq "$(printf '%s\n' "Right! witch." "You spelled 3 of 5 words." "$reader_help")" \
-  "$(spoken)" "everything wait_spoken_line whole, in this order"
+  "$(spoken)" "everything said whole, in this order"
 forget_spoken
 tap Return
 wait_spoken_line "$game_intro"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ending linear play and survival mode, heard through a speech service that records only what it
-# wait_spoken_line whole: the mode's first words name the key (End), a room without a walk-in sound is still
+# said whole: the mode's first words name the key (End), a room without a walk-in sound is still
 # named before its game speaks, End ends the run during a game or a walk-in sound, and every run
 # ends with a spoken summary. In survival mode a game that fails counts as ended, not lost.
 set -euo pipefail
