@@ -37,6 +37,29 @@ done
 sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
 hrtf_sets "$XDG_DATA_HOME/openal/hrtf" "${ids[@]}"
 
+# down_to N: Down, until the N-th message is spoken. The menu looks at the keys again once the
+# demo's device is closed, a moment after the demo falls silent, and longer on a busy machine: a
+# Down that came and went before that was no press, so it is pressed again after a second.
+down_to() {
+  local deadline
+  deadline=$(deadline_in 10)
+  while :; do
+    tap Down
+    spoken_within_count "$1" 1 && return 0
+    before "$deadline" || { _spoken_report; fail "message $1 was not spoken after Down within 10 s"; }
+  done
+}
+# spoken_within_count N S: true once N messages are spoken, false after S seconds.
+spoken_within_count() {
+  local deadline
+  local -a lines
+  deadline=$(deadline_in "$2")
+  until mapfile -t lines <"$RIG_SPOKEN" && ((${#lines[@]} >= $1)); do
+    before "$deadline" || return 1
+    _nap 0.02
+  done
+}
+
 echo "# every subject: its text, its data set; Space ends each demo and Down goes on from there"
 # Space and the last Enter are taps as short as a key can be: the demo must not miss them. The
 # menu comes back without a word: the demo, played through PulseAudio, is heard to stop, and
@@ -52,8 +75,7 @@ for ((n = 1; n <= 51; n++)); do
   tap space
   sink_from_now demos.wav
   wait_sink 'q{5}' 10 "demo $n did not stop after Space"
-  tap Down
-  wait_spoken_count $((n + 2))
+  down_to $((n + 2))
 done
 tap Return
 expect_exit 0
