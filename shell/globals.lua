@@ -306,6 +306,28 @@ local function house_problem(value)
   return nil
 end
 
+-- The encoder takes a table whose keys are only a number "n" and whole numbers from 1 for a list
+-- n long: a decoded object such as {"n":1e308} would be saved as that many nulls, which never
+-- ends. Whether such an object is anywhere in a decoded document.
+local function has_object_saved_as_list(value)
+  if type(value) ~= "table" then return false end
+  local meta = getmetatable(value)
+  if meta and meta.__jsontype == "object" and type(value.n) == "number" then
+    local listlike = true
+    for k in pairs(value) do
+      if k ~= "n" and (type(k) ~= "number" or k < 1 or k % 1 ~= 0) then
+        listlike = false
+        break
+      end
+    end
+    if listlike then return true end
+  end
+  for _, member in pairs(value) do
+    if has_object_saved_as_list(member) then return true end
+  end
+  return false
+end
+
 -- Decodes a house document (the server's answer or the saved file) and checks it; returns the
 -- house, or nil and why not.
 function house_from_text(text)
@@ -316,6 +338,7 @@ function house_from_text(text)
   if message then return nil, message end
   local problem = house_problem(value)
   if problem then return nil, problem end
+  if has_object_saved_as_list(value) then return nil, "an object that would be saved as a list" end
   -- The decoder takes an array, an object or true as an object's key, which can never be saved
   -- again: such a house would end the start with an error.
   if not pcall(json.encode, value, {}) then return nil, "a key that is not a string" end

@@ -57,6 +57,10 @@ local refused = {
   -- Keys the decoder takes but the saved copy could never be written with.
   {'[{"name":"porch","games":[],[1]:2}]', "a key that is not a string"},
   {'[{"name":"porch",true:3}]', "a key that is not a string"},
+  -- The encoder writes an object whose only number is "n" as a list that long: the saving of this
+  -- one would never end.
+  {'[{"name":"porch","games":[{"name":"g"},{"n":1e308}]}]', "an object that would be saved as a list"},
+  {'[{"name":"porch","x":{"n":3}}]', "an object that would be saved as a list"},
 }
 for _, case in ipairs(refused) do
   local house_value, reason = house_from_text(case[1])
@@ -74,6 +78,8 @@ local two = house_from_text('[{"name":"porch","testing":1,"games":[{"name":"g","
   '{"name":5}]')
 t.eq(two and two[1].games[1].name, "g", "a valid house decodes")
 t.eq(two and two[2].name, 5, "a room named by a number is a room")
+local with_n = house_from_text('[{"name":"porch","n":1e308,"games":[]}]')
+t.eq(with_n and with_n[1].n, 1e308, "an object with other members beside n is saved as an object")
 
 -- format_time: the examples a player hears.
 local times = {
