@@ -37,9 +37,10 @@ done
 sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
 hrtf_sets "$XDG_DATA_HOME/openal/hrtf" "${ids[@]}"
 
-# down_to N: Down, until the N-th message is spoken. The menu looks at the keys again once the
-# demo's device is closed, a moment after the demo falls silent, and longer on a busy machine: a
-# Down that came and went before that was no press, so it is pressed again after a second.
+# down_to N: Down, until the N-th message is spoken. The menu sees only keys pressed once it is
+# back, and the quiet that shows the demo has stopped can come a moment early on a busy machine
+# (its sound running late leaves gaps): a Down pressed before the menu was back is pressed again
+# after a second.
 down_to() {
   local deadline
   deadline=$(deadline_in 10)
