@@ -827,19 +827,23 @@ house_offline() { export GLOAM_MANOR_HOUSE_URL=http://127.0.0.1:1/gloam-manor-v2
 # house_serve BODYFILE: serve BODYFILE (read anew per request; a 404 page while it is missing) and
 # point the game at it. Requests are appended to $SCRATCH/requests.
 house_serve() {
-  local portfile=$SCRATCH/server.port
+  _house_server server house_server.lua "$1" "$SCRATCH/server.port" "$SCRATCH/requests"
+}
+
+# _house_server NAME SCRIPT ARGS...: start tests/e2e/SCRIPT with ARGS (its port file second),
+# logging to $SCRATCH/NAME.log, wait for the port it listens on and point the game there.
+_house_server() {
+  local name=$1 script=$2 portfile=$4 pid i
   rm -f "$portfile"
-  luajit "$SRC_DIR/tests/e2e/house_server.lua" "$1" "$portfile" "$SCRATCH/requests" \
-    </dev/null >"$SCRATCH/server.log" 2>&1 &
-  local pid=$!
+  luajit "$SRC_DIR/tests/e2e/$script" "${@:3}" </dev/null >"$SCRATCH/$name.log" 2>&1 &
+  pid=$!
   on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
-  local i
   for ((i = 0; i < 200; i++)); do
     [ -s "$portfile" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "house server died: $(cat "$SCRATCH/server.log")"
+    kill -0 "$pid" 2>/dev/null || fail "$script died: $(cat "$SCRATCH/$name.log")"
     _nap 0.05
   done
-  [ -s "$portfile" ] || fail "house server did not start"
+  [ -s "$portfile" ] || fail "$script did not start: $(cat "$SCRATCH/$name.log")"
   GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
   export GLOAM_MANOR_HOUSE_URL
 }
@@ -847,20 +851,7 @@ house_serve() {
 # house_stuck MODE: point the game at a server on 127.0.0.1 that never answers properly (MODE
 # silent, trickle or endless: see stuck_house_server.lua).
 house_stuck() {
-  local portfile=$SCRATCH/stuck.port
-  rm -f "$portfile"
-  luajit "$SRC_DIR/tests/e2e/stuck_house_server.lua" "$1" "$portfile" \
-    </dev/null >"$SCRATCH/stuck.log" 2>&1 &
-  local pid=$!
-  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$portfile" ] && break
-    sleep 0.05
-  done
-  [ -s "$portfile" ] || fail "stuck house server did not start: $(cat "$SCRATCH/stuck.log")"
-  GLOAM_MANOR_HOUSE_URL="http://127.0.0.1:$(cat "$portfile")/gloam-manor-v2.json"
-  export GLOAM_MANOR_HOUSE_URL
+  _house_server stuck stuck_house_server.lua "$1" "$SCRATCH/stuck.port"
 }
 
 # house_saved_at: when the house was last saved, in seconds since the epoch.

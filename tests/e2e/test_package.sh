@@ -229,12 +229,7 @@ wait_spoken_match "^($(cd "$SRC_DIR/sounds/dunk_the_fruit" && printf '%s\n' *.sh
 echo "ok: a sound of dunk_the_fruit is listed"
 forget_spoken; tap Escape
 wait_spoken_line "$game_intro"
-forget_spoken; tap Escape
-wait_spoken_line "$list_intro"
-forget_spoken; tap Escape
-wait_spoken_line "$room_intro"
-forget_spoken; tap Escape
-wait_spoken_line "$main_intro"
+leave_game_menu
 # The player's instructions, read from the working folder.
 forget_spoken; tap Down Down Down
 wait_spoken_line "Read instructions"
@@ -306,12 +301,7 @@ forget_spoken; tap Return
 # The failing game is told and its menu comes back; the launcher reports the log at the end.
 wait_spoken_line "The game dunk the fruit stopped because of an error." 20
 wait_spoken_line "$game_intro" 20
-forget_spoken; tap Escape
-wait_spoken_line "$list_intro"
-forget_spoken; tap Escape
-wait_spoken_line "$room_intro"
-forget_spoken; tap Escape
-wait_spoken_line "$main_intro"
+leave_game_menu
 quit_game
 grep -Fq "the ghost ate the fruit" "$folder/errors.log" || fail "the error is not logged: $(cat "$folder/errors.log")"
 assert_eq "gloam-manor: the game ended with a problem; its log is $folder/errors.log" \
