@@ -460,6 +460,17 @@ bool sound::is_playing() const {
     return i && (start_pending || al_get_sample_instance_playing(i));
 }
 
+double sound::seconds_left() const {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i || !(start_pending || al_get_sample_instance_playing(i))) return 0;
+    if (al_get_sample_instance_playmode(i) != ALLEGRO_PLAYMODE_ONCE) return HUGE_VAL;
+    const double length = al_get_sample_instance_length(i);
+    const double at = start_pending ? 0 : al_get_sample_instance_position(i);
+    const double rate = static_cast<double>(al_get_sample_instance_frequency(i)) *
+                        al_get_sample_instance_speed(i);
+    return rate > 0 && length > at ? (length - at) / rate : 0;
+}
+
 void sound::finish_pending_starts() {
     // finish_partial starts instances through this class's own calls: no second round inside.
     static bool finishing = false;

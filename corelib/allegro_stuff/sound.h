@@ -42,6 +42,9 @@ class sound {
     bool pause();
     bool stop();
     bool is_playing() const;
+    // How long the sound still plays at its pitch: 0 when it is not playing, infinity when it
+    // loops. For waits, which must not outlast it by much (a stalled server holds it playing).
+    double seconds_left() const;
     bool get_paused() const;
     bool get_active() const;
 

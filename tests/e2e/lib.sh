@@ -1259,3 +1259,33 @@ CONF
 socket_listening() {
   awk -v p="$1" '$NF == p && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
 }
+
+# ---- the sound server stalled, killed, started again ---------------------------------------------
+# The rig's PulseAudio (tests/rig/with-services.sh): pulse_stop and pulse_continue stop and
+# resume it (SIGSTOP, SIGCONT), pulse_kill kills it, pulse_restart starts it again on the same
+# socket with the same sink, flowing; PULSE_PID is the one running now.
+PULSE_PID=${RIG_PULSE_PID:-}
+pulse_stop() { kill -STOP "$PULSE_PID"; }
+pulse_continue() { kill -CONT "$PULSE_PID"; }
+pulse_kill() {
+  local deadline
+  deadline=$(deadline_in 5)
+  kill -KILL "$PULSE_PID"
+  while _alive "$PULSE_PID"; do
+    before "$deadline" || fail "PulseAudio $PULSE_PID outlived SIGKILL"
+    _nap 0.02
+  done
+  wait "$PULSE_PID" 2>/dev/null || true
+}
+pulse_restart() {
+  PULSE_PID=$("$RIG_PULSE_START") || fail "PulseAudio did not start again"
+  on_exit "kill $PULSE_PID 2>/dev/null"
+}
+
+# cpu_seconds PID: the processor time PID has used so far (user and system), in seconds.
+cpu_seconds() {
+  local stat
+  read -r stat </proc/"$1"/stat
+  stat=${stat##*) }
+  awk -v t="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($12 + $13) / t }' <<<"$stat"
+}
