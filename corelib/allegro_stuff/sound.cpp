@@ -8,6 +8,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 
+#include "corelib/allegro_stuff/output_watch.h"
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/sound3d/avformat.h"
@@ -32,6 +33,8 @@ constexpr double check_every = 0.25;
 constexpr double wake_settle = 0.03;
 double last_heard = 0;
 double last_check = 0;
+// Tells a stalled or lost output from a running one (output_watch.h).
+output_watch watch;
 
 // A long file (music, a long logo) is decoded in two steps: its first second at load, enough to
 // know it decodes and to give its instances their format, and the whole of it at the next idle
@@ -119,6 +122,7 @@ sound::sound()
             return;
         }
         mixers[default_mixer] = m;
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice))
             log("Could not attach default mixer to default voice!\n");
     }
@@ -184,21 +188,49 @@ bool sound::output_parked() {
 
 void sound::tend_output() {
     finish_pending_starts();
-    if (!voice || parked || !al_is_system_installed()) return;
+    if ((!voice && !parked) || !al_is_system_installed()) return;
     const double now = al_get_time();
     if (now - last_check < check_every) return;
     last_check = now;
     if (!audio_usable()) return;
+    bool playing = false;
     for (const sound* s : live_sounds) {
         ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (i && al_get_sample_instance_playing(i)) {
-            last_heard = now;
-            return;
+            playing = true;
+            break;
         }
     }
+    if (parked) {
+        // A sound started while no output could be made (its server gone) gets one as soon as
+        // the server is back.
+        if (playing) wake_output();
+        return;
+    }
+    switch (watch.look(voice, now, graph_frequency)) {
+    case output_state::lost:
+        // Its server has gone: a new voice reaches the new server, or none until there is one.
+        park_output();
+        if (playing) wake_output();
+        return;
+    case output_state::stalled:
+        // Taking a voice down waits for its output thread, which waits for the server: never
+        // while the server takes nothing.
+        return;
+    case output_state::running:
+        break;
+    }
+    if (playing) {
+        last_heard = now;
+        return;
+    }
     if (now - last_heard < idle_after) return;
+    park_output();
+}
+
+void sound::park_output() {
     auto d = mixers.find(default_mixer);
-    if (d == mixers.end()) return; // a voice fed straight by a named mixer stays as it is
+    if (!voice || d == mixers.end()) return; // a voice fed straight by a named mixer stays
     parked_depth = al_get_voice_depth(voice);
     al_detach_mixer(d->second);
     al_destroy_voice(voice);
@@ -248,6 +280,7 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
         return nullptr;
     }
     if (name == default_mixer) {
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice)) {
             log("Could not attach default mixer to default voice!\n");
             al_destroy_mixer(m);

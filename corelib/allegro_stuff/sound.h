@@ -50,9 +50,10 @@ class sound {
 
     void preload(const std::vector<std::string>& sounds);
 
-    // Called by the program's waits (rests, menus): once nothing has played for a few seconds
-    // the output voice is taken down, since an open voice keeps a mixer thread and the sound
-    // server's stream busy even in silence. The next play() sets it up again.
+    // Called by the program's waits (rests, menus, waits on a sound): once nothing has played
+    // for a few seconds the output voice is taken down, since an open voice keeps a mixer thread
+    // and the sound server's stream busy even in silence. The next play() sets it up again.
+    // A voice whose server has gone is made anew, on the server's return if need be.
     static void tend_output();
     // Whether the voice is taken down for want of sound (voice is null then).
     static bool output_parked();
@@ -83,6 +84,7 @@ class sound {
     static void forget_lost_graph();
     static void destroy_graph();
     static bool wake_output();
+    static void park_output();
     static void finish_partial(const std::string& file);
     bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
