@@ -2,6 +2,10 @@
 #include "corelib/allegro_stuff/output_watch.h"
 
 #include <atomic>
+#include <chrono>
+
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 
 namespace {
 
@@ -42,8 +46,10 @@ output_state output_watch::look(const ALLEGRO_VOICE* voice, double now, double r
         watched = voice;
         frames = made;
         since = now;
+        judged = 1e9;
         return output_state::running;
     }
+    judged = now - since;
     const output_state state = judge_output(static_cast<double>(made - frames), now - since, rate);
     // Too short a look to judge keeps its start, so that many quick looks add up.
     if (now - since >= shortest_look) {
@@ -51,4 +57,32 @@ output_state output_watch::look(const ALLEGRO_VOICE* voice, double now, double r
         since = now;
     }
     return state;
+}
+
+bool sound_server_answers(double seconds) {
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop) return true;
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "gloam-manor probe");
+    bool answered = true;
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (!PA_CONTEXT_IS_GOOD(state) || state == PA_CONTEXT_READY) break;
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                deadline - clock::now());
+            if (left.count() <= 0) {
+                answered = false;
+                break;
+            }
+            if (pa_mainloop_prepare(loop, static_cast<int>(left.count())) < 0 ||
+                pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+                break;
+        }
+        pa_context_disconnect(context);
+    }
+    if (context) pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return answered;
 }

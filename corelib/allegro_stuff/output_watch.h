@@ -25,9 +25,19 @@ unsigned long long mixed_frames();
 class output_watch {
   public:
     output_state look(const ALLEGRO_VOICE* voice, double now, double rate);
+    // Whether the last look judged a short stretch (under a second), so that a server that
+    // stopped just now shows in it: a long one (after a long rest) may hide it.
+    bool recent() const { return judged < 1.0; }
 
   private:
+    double judged = 1e9;
     const ALLEGRO_VOICE* watched = nullptr;
     unsigned long long frames = 0;
     double since = 0;
 };
+
+// Whether a voice can be made without waiting on a sound server that has stopped answering
+// (making one waits for the server's handshake, for ever if it is stopped): false when a server
+// took the connection and did not answer within `seconds`. No server at all, or one that
+// refuses, is no reason to wait: true, and the library finds out for itself.
+bool sound_server_answers(double seconds);

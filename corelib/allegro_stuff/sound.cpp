@@ -35,6 +35,11 @@ double last_heard = 0;
 double last_check = 0;
 // Tells a stalled or lost output from a running one (output_watch.h).
 output_watch watch;
+// How long a sound server may take to answer before a voice is made (a healthy one takes a
+// millisecond or two), and how long a silent one is left alone before it is asked again.
+constexpr double server_answer_time = 0.1;
+constexpr double server_ask_again = 1.0;
+double unanswered_until = 0;
 
 // A long file (music, a long logo) is decoded in two steps: its first second at load, enough to
 // know it decodes and to give its instances their format, and the whole of it at the next idle
@@ -224,7 +229,7 @@ void sound::tend_output() {
         last_heard = now;
         return;
     }
-    if (now - last_heard < idle_after) return;
+    if (now - last_heard < idle_after || !watch.recent()) return;
     park_output();
 }
 
@@ -244,6 +249,12 @@ bool sound::wake_output() {
     if (!parked) return true;
     auto d = mixers.find(default_mixer);
     if (d == mixers.end()) return false;
+    // A server that does not answer would hold us in the voice's making; ask again later.
+    if (al_is_system_installed() && al_get_time() < unanswered_until) return false;
+    if (!sound_server_answers(server_answer_time)) {
+        if (al_is_system_installed()) unanswered_until = al_get_time() + server_ask_again;
+        return false;
+    }
     ALLEGRO_VOICE* v = al_create_voice(graph_frequency, parked_depth, ALLEGRO_CHANNEL_CONF_2);
     if (!v) return false;
     if (!al_attach_mixer_to_voice(d->second, v)) {
