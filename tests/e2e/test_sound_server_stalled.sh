@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A sound server that stops answering (SIGSTOP) under a running menu: Enter still chooses, since
 # the wait for the select cue and for a room's walk-in sound ends by the sound's own length and
-# a short margin; once the server goes on (SIGCONT) so does the sound, and the game with it.
+# a short margin, and the music's fade takes its time as ever; once the server goes on (SIGCONT)
+# so does the sound, and the game with it.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 game_folder
@@ -45,6 +46,18 @@ echo "ok: the game list came $(since "$start") s after Enter (cue and walk-in $s
 forget_spoken; tap Escape
 wait_spoken_line "Select a room of the house" 5
 forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter." 5
+wait_spoken_line "Single game play"
+
+echo "--- the music's fade and the credits with the server stopped"
+forget_spoken; tap Down Down Down Down
+wait_spoken_line Credits 5
+# The cue, then the 2.5 s fade of the music, then the reader.
+forget_spoken; start=$(now); tap Return
+wait_spoken_prefix "Use up and down arrows to navigate" "$(bound "$(awk -v a="$select_len" \
+  'BEGIN { print a + 2.5 }')")"
+echo "ok: the credits came $(since "$start") s after Enter"
+forget_spoken; tap Return
 wait_spoken_line "Select an option from the menu by pressing enter." 5
 
 echo "--- the server goes on: so do the sound and the game"
