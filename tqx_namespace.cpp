@@ -33,6 +33,22 @@ ALLEGRO_DISPLAY* disp = nullptr;
 
 namespace {
 
+// What scripts drop costs them almost nothing in their own heap (a keyboard, a sound or a menu is
+// a few bytes there), so their collector seldom runs on its own, while every dropped keyboard goes
+// on queueing each key pressed: over a long session memory grows faster and faster. A rest is the
+// scripts' idle time; a share of a collection in each (at most ten a second) finishes one every
+// few seconds of resting. It runs on the resting script's own thread (a coroutine's, maybe),
+// where the finalizers of what it frees may run.
+void collect_garbage_a_little(lua_State* L) {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point last;
+    const clock::time_point now = clock::now();
+    if (now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    // As much work as 64 KiB of new objects would bring.
+    lua_gc(L, LUA_GCSTEP, 64);
+}
+
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
     if (!(seconds > 0)) return;
@@ -42,6 +58,15 @@ void rest(double seconds) {
     }
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// tqx.rest(seconds), with the collector's share.
+int rest_luabridge(lua_State* L) {
+    if (!lua_isnumber(L, 1)) binding::type_error(L, 1, "number");
+    const double seconds = lua_tonumber(L, 1);
+    collect_garbage_a_little(L);
+    rest(seconds);
+    return 0;
 }
 
 } // namespace
@@ -174,6 +199,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_variable("arg", &args, true)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
+    // The rest scripts call is this one, which needs their thread (rest_luabridge).
+    lua_getglobal(L, "tqx");
+    lua_pushliteral(L, "rest");
+    lua_pushcfunction(L, &rest_luabridge);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 
     // --- Speech: screen_reader ---
     tqx.begin_class<screen_reader>("screen_reader")

@@ -26,10 +26,12 @@ help="Use up and down arrows to navigate, or space to read the whole message."
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status; }
 
 cycle() {
-  # A game from its menu: Play, a few seconds of it, then Escape.
+  # A game from its menu: Play, a few seconds of it with a key held as players hold them (the
+  # key repeats), then Escape.
   to_game_menu 1 porch dunk_the_fruit
   forget_spoken; tap Return
-  sleep 3
+  sleep 1
+  hold Right 2
   forget_spoken; tap Escape
   wait_spoken_line "$game_intro" 20
   # Its sounds to learn: the first one played.
@@ -65,7 +67,7 @@ if [[ -n ${SOAK_WRAP:-} ]]; then
   # shellcheck disable=SC2086
   start_program $SOAK_WRAP "$GLOAM_MANOR"
   find_window_named "^Gloam Manor$" >/dev/null || fail "the game opened no window"
-  pid=$(xdotool getwindowpid "$(_window)")
+  pid=$(xdotool getwindowpid "$PROGRAM_WINDOW")
 else
   start_game
   pid=$(program_pid)
