@@ -40,6 +40,8 @@ output_watch watch;
 constexpr double server_answer_time = 0.1;
 constexpr double server_ask_again = 1.0;
 double unanswered_until = 0;
+constexpr double wake_try_every = 1.0;
+double next_wake_try = 0;
 
 // A long file (music, a long logo) is decoded in two steps: its first second at load, enough to
 // know it decodes and to give its instances their format, and the whole of it at the next idle
@@ -207,9 +209,12 @@ void sound::tend_output() {
         }
     }
     if (parked) {
-        // A sound started while no output could be made (its server gone) gets one as soon as
-        // the server is back.
-        if (playing) wake_output();
+        // A sound started while no output could be made (its server gone) gets one once the
+        // server is back. Each try costs a connection attempt (some 20 ms): one a second.
+        if (playing && now >= next_wake_try) {
+            next_wake_try = now + wake_try_every;
+            wake_output();
+        }
         return;
     }
     switch (watch.look(voice, now, graph_frequency)) {

@@ -1282,10 +1282,18 @@ pulse_restart() {
   on_exit "kill $PULSE_PID 2>/dev/null"
 }
 
-# cpu_seconds PID: the processor time PID has used so far (user and system), in seconds.
-cpu_seconds() {
+# cpu_used PID SECONDS: the processor time (user and system, in seconds) PID uses in the next
+# SECONDS.
+cpu_used() {
+  local before after
+  before=$(_cpu_ticks "$1")
+  sleep "$2"
+  after=$(_cpu_ticks "$1")
+  awk -v a="$before" -v b="$after" -v t="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f\n", (b - a) / t }'
+}
+_cpu_ticks() {
   local stat
   read -r stat </proc/"$1"/stat
   stat=${stat##*) }
-  awk -v t="$(getconf CLK_TCK)" '{ printf "%.2f\n", ($12 + $13) / t }' <<<"$stat"
+  awk '{ print $12 + $13 }' <<<"$stat"
 }

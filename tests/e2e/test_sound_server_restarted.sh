@@ -15,10 +15,8 @@ wait_heard 5
 pulse_kill
 sleep 0.5
 echo "--- while the server is gone"
-before_cpu=$(cpu_seconds "$game")
-sleep 2
-spent=$(awk -v a="$before_cpu" -v b="$(cpu_seconds "$game")" 'BEGIN { print b - a }')
-assert_between 0 0.5 "$spent" "processor seconds the game used in 2 s without a sound server"
+assert_between 0 0.5 "$(cpu_used "$game" 2)" \
+  "processor seconds the game used in 2 s without a sound server"
 forget_spoken; tap Down
 wait_spoken_line "Linear play all games" 5
 
@@ -30,10 +28,8 @@ sink_from_now back.wav
 wait_sink 's{10}' 3 "the menu music heard again"
 echo "ok: music heard again $(since "$start") s after the server came back"
 record_stop
-before_cpu=$(cpu_seconds "$game")
-sleep 2
-spent=$(awk -v a="$before_cpu" -v b="$(cpu_seconds "$game")" 'BEGIN { print b - a }')
-assert_between 0 0.5 "$spent" "processor seconds the game used in 2 s with the server back"
+assert_between 0 0.5 "$(cpu_used "$game" 2)" \
+  "processor seconds the game used in 2 s with the server back"
 forget_spoken; tap Up
 wait_spoken_line "Single game play" 5
 quit_game
