@@ -70,8 +70,8 @@ bool sound_server_answers(double seconds) {
         for (;;) {
             const pa_context_state_t state = pa_context_get_state(context);
             if (!PA_CONTEXT_IS_GOOD(state) || state == PA_CONTEXT_READY) break;
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                deadline - clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock::now());
             if (left.count() <= 0) {
                 answered = false;
                 break;

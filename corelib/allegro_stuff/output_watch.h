@@ -5,9 +5,9 @@
 
 // What the mixer feeding the voice did over a stretch of time says about the output:
 // running, it makes about its rate of frames a second (silence too, while nothing plays);
-// stalled, it makes none (or few, if it stopped during the stretch), held by a server that takes nothing; lost, it makes them many times
-// faster than real time, since every write to a server that has gone fails at once (the
-// library's output thread then spins).
+// stalled, it makes none (or few, if it stopped during the stretch), held by a server that takes
+// nothing; lost, it makes them many times faster than real time, since every write to a server that
+// has gone fails at once (the library's output thread then spins).
 enum class output_state { running, stalled, lost };
 
 // Judges `frames` made in `seconds` by a mixer of `rate` Hz. Too short a stretch to tell

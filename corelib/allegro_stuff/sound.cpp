@@ -515,8 +515,8 @@ double sound::seconds_left() const {
     if (al_get_sample_instance_playmode(i) != ALLEGRO_PLAYMODE_ONCE) return HUGE_VAL;
     const double length = al_get_sample_instance_length(i);
     const double at = start_pending ? 0 : al_get_sample_instance_position(i);
-    const double rate = static_cast<double>(al_get_sample_instance_frequency(i)) *
-                        al_get_sample_instance_speed(i);
+    const double rate =
+        static_cast<double>(al_get_sample_instance_frequency(i)) * al_get_sample_instance_speed(i);
     return rate > 0 && length > at ? (length - at) / rate : 0;
 }
 
