@@ -23,6 +23,21 @@ done
 
 if timeout 120 bash "$check" "$GAME_DIR/sounds"; then pass "built sounds within their bounds"; else fail "built sounds within their bounds"; fi
 
+# The game folder, or one game's sounds folder, given in place of the sounds folder: said plainly
+# (status 2, what to give instead), not a table of every sound missing.
+while IFS='|' read -r given says; do
+  out=$(timeout 60 bash "$check" "$given" 2>&1)
+  st=$?
+  if [[ $st == 2 && $out == *"$says"* && $out != *missing* ]]; then
+    pass "check_sounds.sh $given says: $says"
+  else
+    fail "check_sounds.sh $given says: $says (status $st: $out)"
+  fi
+done <<EOF
+$GAME_DIR|$GAME_DIR is a game folder, not a sounds folder: give its sounds folder, check_sounds.sh $GAME_DIR/sounds
+$GAME_DIR/sounds/minigame_template|holds the sounds of one game (minigame_template), not the whole sounds folder: give the folder above it, check_sounds.sh $GAME_DIR/sounds,
+EOF
+
 # Seeded noise and bit-exact encoding: the same recipe twice gives the same bytes.
 recipe="$src/sounds/recipes/walk_on_porch.sh"
 if timeout 60 bash "$recipe" "$scratch/a.opus" && timeout 60 bash "$recipe" "$scratch/b.opus" &&
