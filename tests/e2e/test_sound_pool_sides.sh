@@ -42,20 +42,8 @@ hold("kit_left", function() return kit.play_line(pool, "loop.wav", 0, -3, true) 
 hold("kit_right", function() return kit.play_line(pool, "loop.wav", 0, 3, true) end)
 LUA
 
-phases=(line_left line_right template_left template_right kit_left kit_right)
 start_program "$TQX_HOST" sides.lua
-for p in "${phases[@]}"; do
-  for ((i = 0; i < 1000; i++)); do
-    [[ -e at_$p ]] && break
-    sleep 0.01
-  done
-  [[ -e at_$p ]] || { cat "$PROGRAM_ERR" >&2; fail "script never reached phase $p"; }
-  record_start "$p.wav"
-  sleep 0.8
-  record_stop
-  sox "$p.wav" "$p.cut.wav" trim 0.1
-  touch "go_$p"
-done
+record_phases line_left line_right template_left template_right kit_left kit_right
 status=$(wait_exit 20)
 [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
 
