@@ -14,17 +14,7 @@ sox -n -r 44100 -c 1 -b 16 loop.wav synth 0.5 sine 330 gain -6
 cat >sides.lua <<LUA
 package.path = "$SRC_DIR/extras/?;" .. package.path
 local kit = require("kit.minigame")
--- Signals "at_<name>" and waits for "go_<name>": the test records in between.
-local function phase(name)
-  tqx.rest(0.15) -- let the change reach the sink before it is recorded
-  io.open("at_" .. name, "w"):close()
-  for _ = 1, 2000 do
-    local f = io.open("go_" .. name)
-    if f then f:close() return end
-    tqx.rest(0.01)
-  end
-  error("no go for phase " .. name)
-end
+local phase = require("phases")
 
 -- As the template sets its pool up.
 local pool = tqx.sound_pool(8)
@@ -42,7 +32,7 @@ hold("kit_left", function() return kit.play_line(pool, "loop.wav", 0, -3, true) 
 hold("kit_right", function() return kit.play_line(pool, "loop.wav", 0, 3, true) end)
 LUA
 
-start_program "$TQX_HOST" sides.lua
+LUA_PATH="$SCRIPTS/?.lua;;" start_program "$TQX_HOST" sides.lua
 record_phases line_left line_right template_left template_right kit_left kit_right
 status=$(wait_exit 20)
 [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
