@@ -360,50 +360,10 @@ if f then
   end
 end
 
--- A connection for the house download whose every wait ends by one deadline for the whole
--- download, however the server spaces its bytes.
-local function connection_until(deadline)
-  local socket = require("socket")
-  return function()
-    local sock, problem = socket.tcp()
-    if not sock then return nil, problem end
-    local function bounded(method)
-      return function(_, ...)
-        local left = deadline - socket.gettime()
-        if left <= 0 then return nil, "timeout" end
-        sock:settimeout(left)
-        return sock[method](sock, ...)
-      end
-    end
-    return {
-      connect = bounded("connect"),
-      send = bounded("send"),
-      receive = bounded("receive"),
-      settimeout = function() return 1 end,
-      close = function() return sock:close() end,
-      getfd = function() return sock:getfd() end,
-      dirty = function() return sock:dirty() end,
-    }
-  end
-end
-
--- GETs the house document: its text, or nil and why not.
+-- GETs the house document: its text, or nil and why not. Every read is bounded and one deadline
+-- holds for the whole download, whatever the server sends.
 local function download_house(url)
-  local parts, size = {}, 0
-  local function sink(chunk)
-    if chunk then
-      size = size + #chunk
-      if size > house_size_limit then
-        return nil, "house document larger than " .. house_size_limit .. " bytes"
-      end
-      parts[#parts + 1] = chunk
-    end
-    return 1
-  end
-  local deadline = require("socket").gettime() + house_deadline
-  local ok, problem = http.request({url = url, sink = sink, create = connection_until(deadline)})
-  if not ok then return nil, problem end
-  return table.concat(parts)
+  return require("house_http").get(url, {seconds = house_deadline, body = house_size_limit})
 end
 
 -- Downloaded text is only ever decoded as JSON, never loaded as code. The client raises for some
