@@ -126,8 +126,8 @@ local function chunked_body(r, s, parts)
     if #digits > 8 then return nil, too_large(s) end
     local n = tonumber(digits ~= "" and digits or "0", 16)
     if n == 0 then
-      local _, trailer_problem = read_fields(r, s, {}, 0)
-      if trailer_problem then return nil, trailer_problem end
+      local trailers, trailer_problem = read_fields(r, s, {}, 0)
+      if not trailers then return nil, trailer_problem end
       return true
     end
     size = size + n
@@ -154,7 +154,9 @@ function M.read_reply(source, limits)
     local code = string.match(line, "^HTTP/1%.[01] (%d%d%d)")
     if not code then return nil, "malformed status line" end
     status = tonumber(code)
-    local fields, counted = read_fields(r, s, {}, count + 1)
+    count = count + 1
+    if count > s.headers then return nil, "more than " .. s.headers .. " header lines" end
+    local fields, counted = read_fields(r, s, {}, count)
     if not fields then return nil, counted end
     headers, count = fields, counted
   until status >= 200
