@@ -1,7 +1,7 @@
 -- An HTTP server on 127.0.0.1 whose answers attack the house download, run with luajit and
 -- LuaSocket.
 --
---   luajit hostile_house_server.lua MODE PORTFILE
+--   luajit hostile_house_server.lua MODE PORTFILE [DNS ADDRESS]
 --
 -- MODE:
 --   chunk_7fffffff  a chunked answer whose one chunk claims 0x7fffffff bytes, then sends them
@@ -10,10 +10,12 @@
 --   many_headers    header lines without end, each short
 --   redirect_silent a 302 to a second server that accepts and never answers
 --   redirect_trickle a 302 to a second server that sends a header line every 7 seconds
---   silent_dns      a silent name server (UDP) on the address given as PORTFILE's second line;
---                   no HTTP at all
--- Writes the port it listens on to PORTFILE once it accepts connections. Serves one client at a
--- time; gives up by itself after two minutes.
+--   redirect_good   a 302 to a relative address on the same server, which then sends a house
+--                   with the one room "tower" in chunks (the one mode that gives a house)
+--   silent_dns      a name server (UDP port 53 of DNS ADDRESS) that never answers; no HTTP
+-- Writes the port it listens on to PORTFILE once it accepts connections, and the first line of
+-- each request to PORTFILE.requests. Serves one client at a time; gives up by itself after two
+-- minutes.
 local socket = require("socket")
 
 local mode, port_file, dns_address = arg[1], arg[2], arg[3]
@@ -36,11 +38,19 @@ local function publish(port)
   assert(os.rename(port_file .. ".tmp", port_file))
 end
 
+-- Reads a request to its end; its first line is appended to PORTFILE.requests.
 local function read_request(client)
   client:settimeout(5)
+  local first = true
   while true do
     local line = client:receive("*l")
     if not line or line == "" then break end
+    if first then
+      local log = io.open(port_file .. ".requests", "a")
+      log:write(line, "\n")
+      log:close()
+      first = false
+    end
   end
 end
 
@@ -101,6 +111,18 @@ local function trickle(client)
     if over() or not client:send("X-Slow-" .. i .. ": a\r\n") then return end
     socket.sleep(7)
   end
+end
+
+local asked = 0
+function answers.redirect_good(client)
+  asked = asked + 1
+  if asked == 1 then
+    client:send("HTTP/1.1 302 Found\r\nLocation: moved/house.json\r\nContent-Length: 0\r\n\r\n")
+    return
+  end
+  client:send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" ..
+    "11;part=1\r\n[{\"name\":\"tower\",\r\n" ..
+    "23\r\n\"sound\":\"\",\"testing\":0,\"games\":[]}]\r\n0\r\nX-Done: yes\r\n\r\n")
 end
 
 answers.redirect_silent = redirect_to(never_answer)

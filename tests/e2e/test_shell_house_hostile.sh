@@ -2,7 +2,7 @@
 # A house server that attacks the download (chunks and header lines without end, endless
 # headers, redirects to servers that never answer or trickle, a name server that never answers):
 # the main menu still comes within the download's few seconds, memory stays small, the log says
-# why, and the saved house stays in use and saved.
+# why, and the saved house stays in use and saved. A redirect to a good answer is followed.
 set -euo pipefail
 # The silent name server case binds its own resolver configuration over the system's, in a
 # mount namespace of this test alone.
@@ -67,6 +67,23 @@ serve_hostile redirect_silent
 hostile redirect_silent "Error in downloading house info timeout!"
 serve_hostile redirect_trickle
 hostile redirect_trickle "Error in downloading house info timeout!"
+
+echo "--- a redirect to a relative address, then the house in chunks"
+serve_hostile redirect_good
+printf '%s' "$good" >"$saved"
+rm -f errors.log
+start_game
+to_main_menu
+forget_spoken; tap Return
+wait_spoken_line "Select a room of the house"
+wait_spoken_line tower
+forget_spoken; tap Escape
+wait_spoken_line "Select an option from the menu by pressing enter."
+quit_game
+log_lacks "Error"
+assert_eq "$(printf 'GET /gloam-manor-v2.json HTTP/1.1\nGET /moved/house.json HTTP/1.1')" \
+  "$(tr -d '\r' <"$SCRATCH/hostile_redirect_good.port.requests")" "the two requests"
+assert_eq tower "$(room_names "$saved")" "the served house is saved"
 
 echo "--- a name server that never answers"
 if [[ $HOSTILE_IN_NAMESPACE != 1 ]]; then
