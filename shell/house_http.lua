@@ -226,7 +226,8 @@ local function left(deadline) return deadline - socket.gettime() end
 
 local lookup_ready, ffi = false, nil
 
--- glibc's asynchronous lookup can be given up on at the deadline; the plain lookup cannot.
+-- glibc's asynchronous lookup can be given up on at the deadline; the plain lookup cannot. The
+-- declarations carry names of their own so that they never clash with a minigame's.
 local function asynchronous_lookup()
   if lookup_ready then return ffi end
   lookup_ready = true
@@ -248,23 +249,52 @@ local function asynchronous_lookup()
       int ret;
       int reserved[5];
     };
-    int getaddrinfo_a(int mode, struct gloam_gaicb *list[], int nitems, void *sevp);
-    int gai_error(struct gloam_gaicb *req);
-    int gai_cancel(struct gloam_gaicb *req);
-    const char *gai_strerror(int code);
-    int getnameinfo(const void *sa, unsigned int salen, char *host, unsigned int hostlen,
-                    char *serv, unsigned int servlen, int flags);
-    void freeaddrinfo(struct gloam_addrinfo *res);
-    void *calloc(size_t n, size_t size);
-    void free(void *p);
+    int gloam_getaddrinfo_a(int mode, struct gloam_gaicb *list[], int nitems, void *sevp)
+      __asm__("getaddrinfo_a");
+    int gloam_gai_error(struct gloam_gaicb *req) __asm__("gai_error");
+    int gloam_gai_cancel(struct gloam_gaicb *req) __asm__("gai_cancel");
+    const char *gloam_gai_strerror(int code) __asm__("gai_strerror");
+    int gloam_getnameinfo(const void *sa, unsigned int salen, char *host, unsigned int hostlen,
+                          char *serv, unsigned int servlen, int flags) __asm__("getnameinfo");
+    void gloam_freeaddrinfo(struct gloam_addrinfo *res) __asm__("freeaddrinfo");
+    void *gloam_calloc(size_t n, size_t size) __asm__("calloc");
+    void gloam_free(void *p) __asm__("free");
   ]])
-  if not ok or not pcall(function() return module.C.getaddrinfo_a end) then return nil end
+  if not ok or not pcall(function() return module.C.gloam_getaddrinfo_a end) then return nil end
   ffi = module
   return ffi
 end
 
 local EAI_INPROGRESS, EAI_CANCELED, EAI_ALLDONE = -100, -101, -103
 local AF_INET, AF_INET6, SOCK_STREAM, NI_NUMERICHOST = 2, 10, 1, 1
+-- The log says what LuaSocket's own lookup said for the failures a player meets.
+local lookup_failures = {
+  [-2] = "host or service not provided, or not known",
+  [-3] = "temporary failure in name resolution",
+  [-4] = "non-recoverable failure in name resolution",
+  [-10] = "memory allocation failure",
+}
+
+local function lookup_failure(code)
+  return lookup_failures[code] or string.lower(ffi.string(ffi.C.gloam_gai_strerror(code)))
+end
+
+-- The numeric addresses a finished request found, freeing them.
+local function found_addresses(request)
+  local C, addresses, text = ffi.C, {}, ffi.new("char[64]")
+  local entry = request.ar_result
+  while entry ~= nil do
+    local family = entry.ai_family
+    if (family == AF_INET or family == AF_INET6) and
+      C.gloam_getnameinfo(entry.ai_addr, entry.ai_addrlen, text, 64, nil, 0, NI_NUMERICHOST) == 0
+    then
+      addresses[#addresses + 1] = ffi.string(text)
+    end
+    entry = entry.ai_next
+  end
+  if request.ar_result ~= nil then C.gloam_freeaddrinfo(request.ar_result) end
+  return addresses
+end
 
 -- The numeric addresses of host, or nil and why not, by the deadline.
 local function lookup(host, deadline)
@@ -282,54 +312,48 @@ local function lookup(host, deadline)
     return addresses
   end
   local C = ffi.C
-  -- The request stays in the resolver's hands until it finishes: its memory is freed only then,
-  -- and never for a lookup given up at the deadline.
-  local request = ffi.cast("struct gloam_gaicb *", C.calloc(1, ffi.sizeof("struct gloam_gaicb")))
-  local hints = ffi.cast("struct gloam_addrinfo *", C.calloc(1, ffi.sizeof("struct gloam_addrinfo")))
-  local name = ffi.cast("char *", C.calloc(1, #host + 1))
-  if request == nil or hints == nil or name == nil then return nil, "out of memory" end
+  -- The request belongs to the resolver's thread until it finishes: its memory is freed only then,
+  -- and never for a lookup given up at the deadline (a few bytes, once).
+  local function allocate(ctype, size)
+    return ffi.cast(ctype .. " *", C.gloam_calloc(1, size or ffi.sizeof(ctype)))
+  end
+  local request = allocate("struct gloam_gaicb")
+  local hints = allocate("struct gloam_addrinfo")
+  local name = allocate("char", #host + 1)
+  local function release()
+    C.gloam_free(request)
+    C.gloam_free(hints)
+    C.gloam_free(name)
+  end
+  if request == nil or hints == nil or name == nil then
+    release()
+    return nil, lookup_failure(-10)
+  end
   ffi.copy(name, host)
   hints.ai_socktype = SOCK_STREAM
   request.ar_name = name
   request.ar_request = hints
-  local list = ffi.new("struct gloam_gaicb *[1]", request)
-  local started = C.getaddrinfo_a(1, list, 1, nil)
+  local started = C.gloam_getaddrinfo_a(1, ffi.new("struct gloam_gaicb *[1]", request), 1, nil)
   if started ~= 0 then
-    C.free(request); C.free(hints); C.free(name)
-    return nil, ffi.string(C.gai_strerror(started))
+    release()
+    return nil, lookup_failure(started)
   end
-  local code = C.gai_error(request)
+  local code = C.gloam_gai_error(request)
   while code == EAI_INPROGRESS do
     local wait = left(deadline)
     if wait <= 0 then
-      local cancelled = C.gai_cancel(request)
-      if cancelled == EAI_ALLDONE and request.ar_result ~= nil then
-        C.freeaddrinfo(request.ar_result)
-      end
-      if cancelled == EAI_CANCELED or cancelled == EAI_ALLDONE then
-        C.free(request); C.free(hints); C.free(name)
-      end
+      local cancelled = C.gloam_gai_cancel(request)
+      if cancelled == EAI_ALLDONE then found_addresses(request) end
+      if cancelled == EAI_CANCELED or cancelled == EAI_ALLDONE then release() end
       return nil, "timeout"
     end
     socket.sleep(math.min(0.01, wait))
-    code = C.gai_error(request)
+    code = C.gloam_gai_error(request)
   end
-  local addresses = {}
-  if code == 0 then
-    local text = ffi.new("char[64]")
-    local entry = request.ar_result
-    while entry ~= nil do
-      if (entry.ai_family == AF_INET or entry.ai_family == AF_INET6) and
-        C.getnameinfo(entry.ai_addr, entry.ai_addrlen, text, 64, nil, 0, NI_NUMERICHOST) == 0 then
-        addresses[#addresses + 1] = ffi.string(text)
-      end
-      entry = entry.ai_next
-    end
-    C.freeaddrinfo(request.ar_result)
-  end
-  local problem = code ~= 0 and ffi.string(C.gai_strerror(code)) or "no address"
-  C.free(request); C.free(hints); C.free(name)
-  if #addresses == 0 then return nil, problem end
+  local addresses = found_addresses(request)
+  release()
+  if code ~= 0 then return nil, lookup_failure(code) end
+  if #addresses == 0 then return nil, lookup_failure(-2) end
   return addresses
 end
 

@@ -28,7 +28,8 @@ on_exit "rm -rf -- '/$rel'"
 # A house where the relative folder would put it, seen from the working folder.
 relative_house="$rel/3QX Solutions/Gloam Manor/house.json"
 mkdir -p "$(dirname "$relative_house")"
-attic='[{"name":"attic","sound":"","testing":0,"games":[]},{"name":"crypt","sound":"","testing":0,"games":[]}]'
+attic='[{"name":"attic","sound":"","testing":0,"games":[]},'
+attic+='{"name":"crypt","sound":"","testing":0,"games":[]}]'
 printf '%s' "$attic" >"$relative_house"
 rm -f errors.log
 HOME=$rel XDG_DATA_HOME='' start_game
@@ -45,4 +46,5 @@ house_serve served.json
 rm -f errors.log
 start_game
 rooms_are "Room 1" crypt
-assert_eq "$(printf 'Room 1\ncrypt')" "$(room_names "$(house_file)")" "the house is saved with the name"
+assert_eq "$(printf 'Room 1\ncrypt')" "$(room_names "$(house_file)")" \
+  "the house is saved with the name"

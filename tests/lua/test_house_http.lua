@@ -40,14 +40,15 @@ local ok_json = '[{"name":"tower","games":[]}]'
 local cases = {
   -- {what, reply, status or nil, body or error}
   {"by length", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n[1,2,3]extra", 200, "[1,2,3]"},
-  {"to the end", "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" .. ok_json, 200, ok_json},
+  {"to the end", "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" .. ok_json, 200,
+    ok_json},
   {"bare line ends", "HTTP/1.1 404 Not Found\nContent-Length: 4\n\nnope", 404, "nope"},
   {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" ..
     "3;ext=1\r\n[1,\r\n0004\r\n2,3]\r\n0\r\nX-Trailer: a\r\n\r\n", 200, "[1,2,3]"},
   {"chunked wins over length", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n" ..
     "transfer-encoding: Chunked\r\n\r\n2\r\n[]\r\n0\r\n\r\n", 200, "[]"},
-  {"interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]",
-    200, "[]"},
+  {"interim reply first",
+    "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]", 200, "[]"},
   {"no content", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n", 204, ""},
   {"body at the limit", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" .. string.rep("x", 100),
     200, string.rep("x", 100)},
@@ -73,7 +74,8 @@ local cases = {
     "unsupported transfer coding"},
   {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n[]", nil,
     "conflicting content lengths"},
-  {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n[]", nil, "malformed content length"},
+  {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n[]", nil,
+    "malformed content length"},
   {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n[]", nil, "closed"},
   {"no status line", "<html>hello</html>\r\n\r\n", nil, "malformed status line"},
   {"nothing", "", nil, "closed"},
@@ -111,7 +113,8 @@ t.same_list(reply and reply.headers["set-x"], {"1", "2"}, "repeated headers")
 local floods = {
   {"endless line", endless("HTTP/1.1 200 OK\r\nX: ", "a"), "header line longer than 40 bytes"},
   {"endless headers", endless("HTTP/1.1 200 OK\r\n", "X: a\r\n"), "more than 5 header lines"},
-  {"endless body", endless("HTTP/1.1 200 OK\r\n\r\n", "[1,"), "house document larger than 100 bytes"},
+  {"endless body", endless("HTTP/1.1 200 OK\r\n\r\n", "[1,"),
+    "house document larger than 100 bytes"},
   {"endless chunk size", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "0"),
     "header line longer than 40 bytes"},
   {"endless chunks", endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n"),
