@@ -95,7 +95,10 @@ dns=127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1)).53
 _house_server silent_dns hostile_house_server.lua silent_dns "$SCRATCH/dns.port" "$dns"
 # One try that waits long: the lookup alone would hold the start for 15 s.
 printf 'nameserver %s\noptions timeout:15 attempts:1\n' "$dns" >resolv.conf
-mount --bind "$PWD/resolv.conf" /etc/resolv.conf
+if ! mount --bind "$PWD/resolv.conf" /etc/resolv.conf; then
+  echo "SKIP: cannot bind a resolver configuration over /etc/resolv.conf"
+  exit 0
+fi
 on_exit "umount /etc/resolv.conf"
 export GLOAM_MANOR_HOUSE_URL=http://gameinfo.gloam-manor.test/gloam-manor-v2.json
 hostile "silent name server" "Error in downloading house info timeout!"
