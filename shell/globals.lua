@@ -390,8 +390,8 @@ local function download_house(url)
   return require("house_http").get(url, {seconds = house_deadline, body = house_size_limit})
 end
 
--- Downloaded text is only ever decoded as JSON, never loaded as code. The client raises for some
--- addresses (an https one wants a TLS module that may be missing); that is one more failure.
+-- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises (its
+-- socket module missing, say) is one more failure.
 local fetched
 fetched, a, b = pcall(download_house, json_url)
 if not fetched then a, b = nil, a end
