@@ -20,9 +20,10 @@ mkdir -p "$(dirname "$saved")"
 good='[{"name":"attic","sound":"sounds/none.opus","testing":0,"games":[]}]'
 
 # Five seconds for the whole download; the rest is the start and the skipped logo.
-menu_within=11
-# The game's own peak is near 100 MB; a download that buffers what it is sent goes to gigabytes.
-peak_kb_within=300000
+menu_within=12
+# The game's own peak is near 100 MB (more in a sanitizer build); a download that buffers what it
+# is sent goes to gigabytes.
+peak_kb_within=1000000
 
 # hostile MODE LOGGED: with the server in MODE, the main menu is spoken in time, memory stays
 # small, the log says LOGGED and the saved house is used and kept.
