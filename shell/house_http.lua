@@ -194,7 +194,10 @@ local function split_url(url)
   end
   local scheme, authority, target = string.match(url, "^(%a[%w+.%-]*)://([^/?#]*)([^#]*)")
   if not scheme then return nil, "malformed address" end
-  if string.lower(scheme) ~= "http" then return nil, "unsupported address " .. url end
+  if string.lower(scheme) ~= "http" then
+    -- A redirect may name a long address; the log gets its start.
+    return nil, "unsupported address " .. string.sub(url, 1, 100)
+  end
   local host, port = string.match(authority, "^(%[[%x:.]+%])(.*)$")
   if host then
     host = string.sub(host, 2, -2)

@@ -12,6 +12,7 @@
 --   redirect_trickle a 302 to a second server that sends a header line every 7 seconds
 --   redirect_good   a 302 to a relative address on the same server, which then sends a house
 --                   with the one room "tower" in chunks (the one mode that gives a house)
+--   redirect_loop   a 302 back to the same address, every time, with a short page
 --   silent_dns      a name server (UDP port 53 of DNS ADDRESS) that never answers; no HTTP
 -- Writes the port it listens on to PORTFILE once it accepts connections, and the first line of
 -- each request to PORTFILE.requests. Serves one client at a time; gives up by itself after two
@@ -123,6 +124,11 @@ function answers.redirect_good(client)
   client:send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" ..
     "11;part=1\r\n[{\"name\":\"tower\",\r\n" ..
     "23\r\n\"sound\":\"\",\"testing\":0,\"games\":[]}]\r\n0\r\nX-Done: yes\r\n\r\n")
+end
+
+function answers.redirect_loop(client)
+  client:send("HTTP/1.1 302 Found\r\nLocation: /gloam-manor-v2.json\r\nContent-Length: 5\r\n" ..
+    "\r\nMoved")
 end
 
 answers.redirect_silent = redirect_to(never_answer)

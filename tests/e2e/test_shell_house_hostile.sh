@@ -86,6 +86,13 @@ assert_eq "$(printf 'GET /gloam-manor-v2.json HTTP/1.1\nGET /moved/house.json HT
   "$(tr -d '\r' <"$SCRATCH/hostile_redirect_good.port.requests")" "the two requests"
 assert_eq tower "$(room_names "$saved")" "the served house is saved"
 
+serve_hostile redirect_loop
+hostile redirect_loop "Error reading new house file! "
+# The first request and five redirects; the sixth answer's page is taken as the document.
+requests=$SCRATCH/hostile_redirect_loop.port.requests
+assert_eq 6 "$(grep -c '^GET /gloam-manor-v2.json HTTP/1.1' "$requests")" \
+  "requests before the redirects stop"
+
 echo "--- a name server that never answers"
 if [[ $HOSTILE_IN_NAMESPACE != 1 ]]; then
   echo "SKIP: no mount namespace for a resolver configuration of our own"
