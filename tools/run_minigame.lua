@@ -21,20 +21,25 @@ tqx.game_window("Gloam Manor", true)
 
 -- The shell asks the game-info server for the house while it loads. A game being written needs no
 -- server: the house the shell already has (its saved copy, else the built-in one) is handed back as
--- the server's answer, so nothing is fetched and nothing is logged about it.
-local offline_http = {}
-function offline_http.request(request)
-  local body = json.encode(default_house, {})
-  if type(request) == "table" then
-    if request.sink then request.sink(body) end
-    return 1, 200, {}, "HTTP/1.1 200 OK"
-  end
-  return body, 200, {}, "HTTP/1.1 200 OK"
+-- the server's answer, so nothing is fetched and nothing is logged about it. Both the shell's own
+-- HTTP client and LuaSocket's stand in for the download while the shell loads.
+local function house_so_far()
+  return json.encode(default_house, {})
 end
-package.loaded["socket.http"] = offline_http
+local offline = {
+  house_http = {get = function() return house_so_far() end},
+  ["socket.http"] = {request = function(request)
+    if type(request) == "table" then
+      if request.sink then request.sink(house_so_far()) end
+      return 1, 200, {}, "HTTP/1.1 200 OK"
+    end
+    return house_so_far(), 200, {}, "HTTP/1.1 200 OK"
+  end},
+}
+for name, stand_in in pairs(offline) do package.loaded[name] = stand_in end
 json = require("dkjson")
 require("requires")
-package.loaded["socket.http"] = nil
+for name in pairs(offline) do package.loaded[name] = nil end
 http = require("socket.http")
 
 if source_extras then
