@@ -62,8 +62,12 @@ void rest(double seconds) {
 
 // tqx.rest(seconds), with the collector's share.
 int rest_luabridge(lua_State* L) {
-    if (!lua_isnumber(L, 1)) binding::type_error(L, 1, "number");
-    const double seconds = lua_tonumber(L, 1);
+    double seconds = 0;
+    {
+        binding::calling_scope scope("rest", false);
+        if (!lua_isnumber(L, 1)) binding::type_error(L, 1, "number");
+        seconds = lua_tonumber(L, 1);
+    }
     collect_garbage_a_little(L);
     rest(seconds);
     return 0;
