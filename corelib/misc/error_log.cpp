@@ -6,8 +6,7 @@ FILE* fi = nullptr;
 namespace {
 
 // Said once, in place of the first message that would pass the limit; counted within it.
-const std::string full_notice =
-    "The log is full (1 MB): later messages are not written.\n";
+const std::string full_notice = "The log is full (1 MB): later messages are not written.\n";
 size_t written = 0;
 bool full = false;
 
