@@ -354,7 +354,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
     }
     if (!opened_decoder) {
         say("Failed to open decoder for stream #%u in file '%s'\n",
-            static_cast<unsigned>(stream_index), path);
+                     static_cast<unsigned>(stream_index), path);
         return -1;
     }
 
