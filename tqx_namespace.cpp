@@ -36,8 +36,9 @@ namespace {
 
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
-    script_watch::resting resting;
+    // A rest of no time is no rest: a loop of them still holds the processor.
     if (!(seconds > 0)) return;
+    script_watch::resting resting;
     if (al_is_system_installed()) {
         sound::tend_output();
         al_rest(seconds);

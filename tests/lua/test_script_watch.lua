@@ -38,6 +38,9 @@ local spins = {
     local kb = tqx.keyboard()
     while not kb:key_pressed(tqx.keys.KEY_ENTER) do end
   end},
+  {"a loop of rests of no time", function()
+    while true do tqx.rest(0) end
+  end},
 }
 for _, case in ipairs(spins) do
   local ok, err, seconds = timed(case[2])
