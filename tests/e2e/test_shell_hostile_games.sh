@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Minigames and a house that would take the game away: a room whose walk-in sound is a network
-# address, a game that spins for ever, one that eats a megabyte a frame, a damaged compiled
-# game, one that clears the shell's globals, one that logs without end. Each is stopped or
+# address, a game that spins for ever, one that eats a megabyte a frame, compiled games (one of
+# them damaged), one that clears the shell's globals, one that logs without end. Each is stopped or
 # refused like a failing game: the player hears why and its menu comes back. A game that works
 # hard but rests often plays to its end.
 set -euo pipefail
@@ -17,7 +17,8 @@ cat >"$(house_file)" <<'EOF2'
 [{"name":"hall","sound":"udp://127.0.0.1:9","games":[]},
  {"name":"attic","sound":"","testing":0,"games":[
    {"name":"spin","testing":false},{"name":"hog","testing":false},
-   {"name":"bytecode","testing":false},{"name":"clears","testing":false},
+   {"name":"bytecode","testing":false},{"name":"compiled game","testing":false},
+   {"name":"clears","testing":false},
    {"name":"checker","testing":false},{"name":"rester","testing":false},
    {"name":"logger","testing":false}]}]
 EOF2
@@ -40,6 +41,9 @@ printf 'function run_game_bytecode()\n  sr:speak_any_interrupt("compiled")\n  re
   >compiled_source.txt
 luajit -b compiled_source.txt extras/bytecode
 printf '\377' | dd of=extras/bytecode bs=1 seek=16 conv=notrunc status=none
+# Undamaged, under a name with a space: the shell loads such a game from its listed file.
+printf 'function run_game_compiled_game()\n  return false\nend\n' >compiled_source.txt
+luajit -b compiled_source.txt "extras/compiled game"
 cat >extras/clears <<'EOF2'
 function run_game_clears()
   music, sr, select, move, show_message, house, game_menu, run_game = nil
@@ -148,11 +152,13 @@ stopped 2 hog
 log_has "the script was stopped: its memory passed 512 MB"
 stopped 3 bytecode
 log_has "ERR: error loading module 'bytecode' from file './extras/bytecode':"
-log_has "attempt to load chunk with wrong mode"
-played 4 clears "$game_intro"
-played 5 checker "The shell's globals are all there."
-played 6 rester "Rester finished."
-played 7 logger "Logger done."
+stopped 4 "compiled game"
+assert_eq 2 "$(grep -c "attempt to load chunk with wrong mode" errors.log)" \
+  "both compiled games refused as compiled"
+played 5 clears "$game_intro"
+played 6 checker "The shell's globals are all there."
+played 7 rester "Rester finished."
+played 8 logger "Logger done."
 size=$(stat -c %s errors.log)
 assert_between 1000000 1048576 "$size" "errors.log size after the chatty game"
 assert_eq 1 "$(grep -c 'The log is full (1 MB): later messages are not written.' errors.log)" \
