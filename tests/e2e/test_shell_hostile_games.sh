@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Minigames and a house that would take the game away: a room whose walk-in sound is a network
 # address, a game that spins for ever, one that eats a megabyte a frame, compiled games (one of
-# them damaged), one that clears the shell's globals, one that logs without end. Each is stopped or
-# refused like a failing game: the player hears why and its menu comes back. A game that works
-# hard but rests often plays to its end.
+# them damaged), one that clears the shell's globals, one that logs without end. Each is stopped
+# or refused like a failing game: the player hears why and its menu comes back. A game that
+# works hard but rests often plays to its end.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
