@@ -146,7 +146,8 @@ played() {
 }
 
 stopped 1 spin
-grep -q "ERR: .*extras/spin:2: the script was stopped: it ran 5 seconds without a rest" errors.log ||
+spin_line="ERR: .*extras/spin:2: the script was stopped: it ran 5 seconds without a rest"
+grep -q "$spin_line" errors.log ||
   fail "the spin is logged with its place: $(cat errors.log)"
 stopped 2 hog
 log_has "the script was stopped: its memory passed 512 MB"

@@ -15,7 +15,8 @@ local function sh(command, what)
   t.eq(rc, 0, what .. " (" .. out .. ")")
 end
 sh("mkfifo fifo.wav", "made a FIFO")
-sh("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('socket.wav')\"", "made a socket")
+sh("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('socket.wav')\"",
+  "made a socket")
 sh("mkdir folder.wav", "made a directory")
 sh("ln -s /dev/zero zero_link.wav", "made a link to a device")
 sh("ln -s good.wav good_link.wav", "made a link to a good file")
