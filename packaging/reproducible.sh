@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the current commit twice, in two different folders a while apart,
-# and compares the two: the same bytes, or an account of what differs (diffoscope's when it is
+# the second with another time zone, locale and umask, and compares the two: the same bytes, or an account of what differs (diffoscope's when it is
 # installed). Exit status 0 when the packages are identical.
 #
 #   packaging/reproducible.sh [WORK_FOLDER]   (default: a new temporary folder, kept afterwards)
@@ -30,9 +30,10 @@ build() {
 }
 
 first=$(build "$work/first/gloam-manor")
-# A later time and a longer, different path: neither may show in the package.
+# A later time, a longer and different path, another zone, locale and umask: none may show in the
+# package.
 sleep 2
-second=$(build "$work/second-build-elsewhere/src")
+second=$(umask 0002 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 build "$work/second-build-elsewhere/src")
 
 if cmp -s "$first" "$second"; then
   echo "identical: $(basename "$first") $(sha256sum <"$first" | cut -d' ' -f1)"
