@@ -226,4 +226,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # cpack reads this when it runs, so that a package made later, or again, carries the same times.
 configure_file("${GLOAM_PACKAGING}/cpack_project.cmake.in" "${GLOAM_PACKAGING_OUT}/cpack_project.cmake" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${GLOAM_PACKAGING_OUT}/cpack_project.cmake")
+# And after it has packed: the archive's member modes, which CPack takes from the umask, as
+# dpkg-deb writes them.
+set(CPACK_POST_BUILD_SCRIPTS "${GLOAM_PACKAGING}/cpack_post_build.cmake")
 include(CPack)
