@@ -27,12 +27,15 @@ build_dir=$(dirname "$GAME_DIR")
 [[ -f $build_dir/CPackConfig.cmake ]] || fail "no CPackConfig.cmake in $build_dir"
 
 echo "--- the package is built from the tests' build tree"
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH/pkg" >cpack.log 2>&1 ||
+# Under a umask that lets the group write: none of it may reach the package.
+(umask 0002 && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH/pkg") >cpack.log 2>&1 ||
   fail "cpack failed: $(tail -n 20 cpack.log)"
 debs=("$SCRATCH"/pkg/gloam-manor_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, got: ${debs[*]}"
 deb=${debs[0]}
 dpkg-deb --info "$deb"
+assert_eq "$(printf 'rw-r--r-- 0/0 %s\n' debian-binary control.tar.gz data.tar.xz)" \
+  "$(ar tv "$deb" | awk '{ print $1, $2, $NF }')" "the archive's members"
 
 echo "--- control fields"
 field() { dpkg-deb --field "$deb" "$1"; }
