@@ -78,8 +78,7 @@ forget_spoken; tap F5
 wait_spoken_line "Speech rate 10."
 
 echo "--- the last words again, and further back, one per press"
-# The menu is on its fourth item now ("Read instructions"): the last three moves said
-# "Survival mode", "Read instructions" before it... the history holds what menus said.
+# The answers of the quick keys are not kept: F2 says the last item the menu said.
 forget_spoken; tap F2
 wait_spoken_line "$item"
 forget_spoken; tap shift+F2
