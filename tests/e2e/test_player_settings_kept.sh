@@ -53,7 +53,7 @@ damaged() {
   start_game
   to_main_menu
   assert_eq "rate=$want_rate" "$(voice_of "$main_intro" | cut -d' ' -f1)" "$name: first words' rate"
-  lines=$(grep -c "^Settings file" errors.log || true)
+  lines=$(grep -o "Settings file" errors.log | wc -l)
   assert_eq 1 "$lines" "$name: lines about the settings file in the log"
   log_has "$want_log"
   quit_game
