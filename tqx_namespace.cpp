@@ -371,7 +371,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- HRTF test menu ---
     tqx.add_function("hrir_test", &hrir_test);
 
-    // --- The player's settings: read from a data folder, a menu to change them, read-only values ---
+    // --- The player's settings: use_settings, settings_menu, tqx.settings ---
     tqx.add_function("use_settings", &use_settings_folder)
         .add_function("settings_menu", &settings_menu);
     {

@@ -78,8 +78,9 @@ void step_level(int player_settings::*level, int by, const char* what, const cha
 void step_rate(int by) {
     player_settings s = settings_now();
     const int now = s.speech_rate ? *s.speech_rate : speech_rate_now();
-    const int next =
-        now + by < speech_min ? speech_min : now + by > speech_max ? speech_max : now + by;
+    const int next = now + by < speech_min   ? speech_min
+                     : now + by > speech_max ? speech_max
+                                             : now + by;
     if (next == now) {
         say(by < 0 ? "Speech rate at its slowest." : "Speech rate at its fastest.");
         return;

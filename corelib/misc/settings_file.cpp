@@ -87,9 +87,9 @@ class reader {
     bool number(json_value& out) {
         const std::size_t start = at;
         if (at < text.size() && text[at] == '-') ++at;
-        while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.' ||
-                                    text[at] == 'e' || text[at] == 'E' || text[at] == '+' ||
-                                    text[at] == '-'))
+        while (at < text.size() &&
+               ((text[at] >= '0' && text[at] <= '9') || text[at] == '.' || text[at] == 'e' ||
+                text[at] == 'E' || text[at] == '+' || text[at] == '-'))
             ++at;
         if (at == start) return fail("not JSON");
         const std::string token = text.substr(start, at - start);
@@ -126,10 +126,14 @@ class reader {
         for (int i = 0; i < 4; ++i) {
             const char h = text[at++];
             cp <<= 4;
-            if (h >= '0' && h <= '9') cp |= static_cast<unsigned long>(h - '0');
-            else if (h >= 'a' && h <= 'f') cp |= static_cast<unsigned long>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') cp |= static_cast<unsigned long>(h - 'A' + 10);
-            else return fail("not JSON");
+            if (h >= '0' && h <= '9')
+                cp |= static_cast<unsigned long>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                cp |= static_cast<unsigned long>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                cp |= static_cast<unsigned long>(h - 'A' + 10);
+            else
+                return fail("not JSON");
         }
         return true;
     }
@@ -148,14 +152,30 @@ class reader {
             if (at >= text.size()) break;
             const char e = text[at++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned long cp = 0;
                 if (!hex4(cp)) return false;
@@ -237,7 +257,11 @@ bool valid_utf8_name(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 || c == 0x7F) return false;
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t len = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
         if (len == 0 || i + len > s.size()) return false;
         for (std::size_t k = 1; k < len; ++k)
             if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;

@@ -46,18 +46,30 @@ std::string name_value(const std::string& v) {
 
 std::string item_text(unsigned int i, const player_settings& s) {
     switch (i) {
-    case music_item: return "Music volume: " + std::to_string(s.music) + " percent";
-    case sounds_item: return "Game sounds volume: " + std::to_string(s.sounds) + " percent";
-    case speech_volume_item: return "Speech volume: " + speech_value(s.speech_volume);
-    case speech_rate_item: return "Speech rate: " + speech_value(s.speech_rate);
-    case speech_pitch_item: return "Speech pitch: " + speech_value(s.speech_pitch);
-    case voice_item: return "Voice: " + name_value(s.voice);
-    case module_item: return "Speech output: " + name_value(s.output_module);
-    case positions_item: return "Say menu positions: " + on_off(s.say_positions);
-    case letters_item: return "Jump by first letter: " + on_off(s.jump_by_letter);
-    case places_item: return "Remember menu places: " + on_off(s.remember_places);
-    case reset_item: return "Reset to defaults";
-    default: return "Back";
+    case music_item:
+        return "Music volume: " + std::to_string(s.music) + " percent";
+    case sounds_item:
+        return "Game sounds volume: " + std::to_string(s.sounds) + " percent";
+    case speech_volume_item:
+        return "Speech volume: " + speech_value(s.speech_volume);
+    case speech_rate_item:
+        return "Speech rate: " + speech_value(s.speech_rate);
+    case speech_pitch_item:
+        return "Speech pitch: " + speech_value(s.speech_pitch);
+    case voice_item:
+        return "Voice: " + name_value(s.voice);
+    case module_item:
+        return "Speech output: " + name_value(s.output_module);
+    case positions_item:
+        return "Say menu positions: " + on_off(s.say_positions);
+    case letters_item:
+        return "Jump by first letter: " + on_off(s.jump_by_letter);
+    case places_item:
+        return "Remember menu places: " + on_off(s.remember_places);
+    case reset_item:
+        return "Reset to defaults";
+    default:
+        return "Back";
     }
 }
 
@@ -83,21 +95,40 @@ void step_name(std::string& v, int by, const std::vector<std::string>& names) {
 // A change of the highlighted setting by one step; false for items without a value.
 bool change(unsigned int i, int by, player_settings& s) {
     switch (i) {
-    case music_item: s.music = clamp(s.music + by * step, level_min, level_max); return true;
-    case sounds_item: s.sounds = clamp(s.sounds + by * step, level_min, level_max); return true;
-    case speech_volume_item: step_speech(s.speech_volume, by * step, speech_volume_now); return true;
-    case speech_rate_item: step_speech(s.speech_rate, by * step, speech_rate_now); return true;
-    case speech_pitch_item: step_speech(s.speech_pitch, by * step, speech_pitch_now); return true;
-    case voice_item: step_name(s.voice, by, speech_voices()); return true;
+    case music_item:
+        s.music = clamp(s.music + by * step, level_min, level_max);
+        return true;
+    case sounds_item:
+        s.sounds = clamp(s.sounds + by * step, level_min, level_max);
+        return true;
+    case speech_volume_item:
+        step_speech(s.speech_volume, by * step, speech_volume_now);
+        return true;
+    case speech_rate_item:
+        step_speech(s.speech_rate, by * step, speech_rate_now);
+        return true;
+    case speech_pitch_item:
+        step_speech(s.speech_pitch, by * step, speech_pitch_now);
+        return true;
+    case voice_item:
+        step_name(s.voice, by, speech_voices());
+        return true;
     case module_item:
         step_name(s.output_module, by, speech_output_modules());
         // A voice belongs to its module.
         s.voice.clear();
         return true;
-    case positions_item: s.say_positions = !s.say_positions; return true;
-    case letters_item: s.jump_by_letter = !s.jump_by_letter; return true;
-    case places_item: s.remember_places = !s.remember_places; return true;
-    default: return false;
+    case positions_item:
+        s.say_positions = !s.say_positions;
+        return true;
+    case letters_item:
+        s.jump_by_letter = !s.jump_by_letter;
+        return true;
+    case places_item:
+        s.remember_places = !s.remember_places;
+        return true;
+    default:
+        return false;
     }
 }
 

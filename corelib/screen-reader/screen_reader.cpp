@@ -15,7 +15,6 @@ bool screen_reader::windows = false;
 bool screen_reader::mac = false;
 bool screen_reader::spawn_tried = false;
 
-
 screen_reader::screen_reader() {
     ++classes;
     classptr = this;

@@ -35,4 +35,3 @@ class sigpipe_guard {
     sigset_t pipe_, old_;
     bool was_pending_;
 };
-

@@ -94,8 +94,8 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
          "Settings file is of an unknown version; the defaults are used."},
         {"a version that is not a number", R"({"version": "1", "music": 50})", defaults,
          "Settings file is of an unknown version; the defaults are used."},
-        {"ten megabytes", "{\"voice\": \"" + std::string(10 * 1024 * 1024, 'a') + "\"}",
-         defaults, "Settings file is too large; the defaults are used."},
+        {"ten megabytes", "{\"voice\": \"" + std::string(10 * 1024 * 1024, 'a') + "\"}", defaults,
+         "Settings file is too large; the defaults are used."},
     };
     for (const file_case& c : cases) {
         const settings_read r = parse_settings(c.text);
