@@ -20,6 +20,7 @@ player_settings current;
 std::string folder_in_use;
 bool write_failure_logged = false;
 settings_view view;
+std::function<void()> changed;
 
 void apply(const player_settings& s) {
     view.music = s.music;
@@ -117,9 +118,14 @@ void use_settings_folder(const std::string& folder) {
     apply(current);
 }
 
+void on_settings_changed(std::function<void()> f) {
+    changed = std::move(f);
+}
+
 void change_settings(const player_settings& s) {
     current = s;
     apply(current);
+    if (changed) changed();
     if (folder_in_use.empty()) return;
     make_dirs(folder_in_use);
     if (write_atomically(folder_in_use + settings_file_name, settings_json(current))) {

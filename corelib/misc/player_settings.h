@@ -1,6 +1,7 @@
 // The player's settings in force: read from their data folder, applied to sound and speech, saved.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "corelib/misc/settings_file.h"
@@ -16,6 +17,9 @@ void use_settings_folder(const std::string& folder);
 // Applies new settings at once and saves them when a data folder is known; a failed write keeps
 // the last good file and is logged once.
 void change_settings(const player_settings& s);
+// Called after every change from anywhere (a quick key in the middle of the Settings menu, say);
+// an empty function stops the calls.
+void on_settings_changed(std::function<void()> f);
 
 // The settings as scripts read them (tqx.settings): plain values, kept up to date. Speech values
 // the player has not set read as the service's neutral ones (rate and pitch 0, volume 100).

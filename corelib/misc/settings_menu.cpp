@@ -144,13 +144,19 @@ void settings_menu(sound* select, sound* move) {
     menu.select = select;
     menu.move = move;
     fill(menu, settings_now());
+    // Every change shows in the items, also one made by a quick key while the menu runs.
+    struct watch {
+        explicit watch(dynamic_menu& m) {
+            on_settings_changed([&m] { fill(m, settings_now()); });
+        }
+        ~watch() { on_settings_changed(nullptr); }
+    } watching(menu);
     screen_reader reader;
     // Heard at once: the new value, in the new voice, over the music at its new level.
     auto apply = [&](unsigned int position, int by) {
         player_settings s = settings_now();
         if (!change(position, by, s)) return;
         change_settings(s);
-        fill(menu, s);
         reader.speak_any_interrupt(item_text(position, s));
     };
     menu.other_keys = [&](int keycode, unsigned int position) {
@@ -168,7 +174,6 @@ void settings_menu(sound* select, sound* move) {
         announce = true;
         if (chosen == reset_item) {
             change_settings(player_settings());
-            fill(menu, settings_now());
             reader.speak_any_interrupt("Settings reset to defaults.");
             position = 1;
         } else if (chosen >= positions_item && chosen <= places_item) {
