@@ -105,11 +105,14 @@ const player_settings& settings_now() {
 }
 
 void use_settings_folder(const std::string& folder) {
-    folder_in_use = folder;
+    // A folder that is not absolute (from a relative HOME or XDG_DATA_HOME) would depend on the
+    // working directory: it is ignored, as the house ignores it, and the defaults are used.
+    const bool absolute = !folder.empty() && folder[0] == '/';
+    folder_in_use = absolute ? folder : std::string();
     write_failure_logged = false;
     std::string text;
     player_settings loaded;
-    if (read_bounded(folder + settings_file_name, text)) {
+    if (absolute && read_bounded(folder + settings_file_name, text)) {
         settings_read r = parse_settings(text);
         if (!r.problem.empty()) log(r.problem + "\n");
         loaded = r.values;

@@ -12,7 +12,8 @@ constexpr const char* settings_file_name = "settings.json";
 const player_settings& settings_now();
 // Reads the settings file of this data folder (ending in "/"), applies what it holds and saves
 // later changes there. A file that is missing leaves the defaults, one that cannot be used whole
-// adds one line to the log.
+// adds one line to the log. A folder that is not absolute is not used: the defaults apply and
+// nothing is saved.
 void use_settings_folder(const std::string& folder);
 // Applies new settings at once and saves them when a data folder is known; a failed write keeps
 // the last good file and is logged once.

@@ -58,3 +58,13 @@ follows music 6.02 "a sound on the music mixer at 50 percent music"
 follows 3d 12.04 "a 3D sound at 25 percent game sounds"
 grep -q "^levels	50	25$" "$PROGRAM_OUT" || fail "tqx.settings read: $(cat "$PROGRAM_OUT")"
 echo "ok: tqx.settings reads the levels in force"
+
+# A data folder that is not absolute depends on the working directory: it is not used.
+cat >relative.lua <<'EOF2'
+tqx.use_settings("half/")
+print("levels", tqx.settings.music, tqx.settings.sounds)
+EOF2
+start_program "$TQX_HOST" relative.lua
+expect_exit 0 20 "the script with a relative data folder"
+grep -q "^levels	100	100$" "$PROGRAM_OUT" || fail "a relative folder was read: $(cat "$PROGRAM_OUT")"
+echo "ok: a relative data folder is not read"
