@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/error_log.h"
 
@@ -27,6 +28,7 @@ void fade(sound* s, int start, int end, float time) {
     const double step = (static_cast<double>(end) - start) / n;
     for (long x = 0, steps = fade_step_count(time); x < steps; ++x) {
         al_rest(fade_step_time);
+        quick_keys::look();
         s->set_gain(s->get_gain() + step);
     }
     s->stop();
@@ -40,6 +42,7 @@ bool wait_sound_end(sound& s, double poll, const std::function<bool()>& stop_ear
         // A lost output is noticed and rebuilt meanwhile (sound.h).
         sound::tend_output();
         al_rest(poll);
+        quick_keys::look();
     }
     return true;
 }
