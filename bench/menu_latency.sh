@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Menu responsiveness: the time from a key reaching the window to the new item's text reaching
 # speech-dispatcher's output module, beside speech-dispatcher's own hand-off time for the same
-# text; and the CPU a menu uses while it waits for a key. Run under the test services:
+# text; Enter to the next menu's first word, the select cue played in between; and the CPU a
+# menu uses while it waits for a key. Run under the test services:
 #   tests/rig/with-services.sh bench/menu_latency.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -140,6 +141,41 @@ a1=$(all_ticks "$pid")
 xdotool key --window "$PROGRAM_WINDOW" Escape
 wait_exit >/dev/null
 
+# 3b. Enter: the key reaching the window, the next menu's intro text arriving at the module,
+# with the game's own select cue played to its end in between (as every shell menu does).
+select_cue=${SELECT_CUE:-${host%/*}/sounds/menu_select.opus}
+[[ -f $select_cue ]] || { echo "no select cue at $select_cue" >&2; exit 1; }
+cat >enter.lua <<LUA
+tqx.game_window("Enter bench", true)
+local items = {}
+for i = 1, 10 do items[i] = "item " .. i end
+local first = tqx.create_menu(items, {})
+local cue = tqx.sound()
+cue:load("$select_cue")
+first.select = cue
+local next_menu = tqx.create_menu({"next item"}, {})
+while first:run_extended("", "first menu", 1, false) > 0 do
+  next_menu:run_extended("", "next menu", 1, false)
+end
+LUA
+: >"$stamps"
+start_program "$host" enter.lua
+find_window >/dev/null
+wait_stamp "first menu" >/dev/null
+enter_time=()
+for ((i = 1; i <= runs; i++)); do
+  t0=$(date +%s%N)
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Return
+  arrived=$(wait_stamp "next menu")
+  enter_time+=($(((arrived - t0) / 1000)))
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Escape
+  wait_stamp "first menu" >/dev/null
+  sleep 0.05
+done
+xdotool key --window "$PROGRAM_WINDOW" Escape
+xdotool key --window "$PROGRAM_WINDOW" Escape
+wait_exit >/dev/null
+
 # 4. For comparison: the learn-sounds menu while a sound plays (it asks the keyboard back to
 # back for Space).
 mkdir snd
@@ -168,6 +204,7 @@ wait_exit >/dev/null
 echo "Menu benchmark, $runs samples each (times from CLOCK_REALTIME, module stamps by date):"
 stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"
 stats "Down key to the next item at the module (from xdotool start)" "${from_start[@]}"
+stats "Enter key to the next menu's first word (select cue between)" "${enter_time[@]}"
 stats "of which xdotool's own start and X connection (no key)" "${noop_time[@]}"
 cpu() { awk -v t="$2" -v hz="$hz" -v s="$3" \
   'BEGIN { printf "%-62s %.2f %% of one core (%d ticks in %d s)\n", ARGV[1], 100 * t / hz / s, t, s }' "$1"; }
