@@ -1,6 +1,7 @@
 // One playable copy of an audio file on the 2D mixer, and the audio graph all copies share.
 #include "corelib/allegro_stuff/sound.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -61,38 +62,97 @@ void install_audio() {
     }
 }
 
+// Decoded doubles as 16-bit samples, the depth of the output voice, at half the memory of floats.
+void to_pcm(const double* in, size_t count, int16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        const double v = in[i] * 32767.0;
+        // NaN (from a broken float file) becomes silence.
+        out[i] = v >= 32767.0    ? 32767
+                 : v <= -32768.0 ? -32768
+                 : v == v        ? static_cast<int16_t>(std::lround(v))
+                                 : 0;
+    }
+}
+
 } // namespace
 
-// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
-// they play, and a damaged file ends in a clean failure instead of inside a codec add-on.
-// The samples are kept as 16-bit, the depth of the output voice, at half the memory of floats.
 ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
     return load_sample_start(file, 0, nullptr);
 }
 
+namespace {
+
+// 16-bit frames in a block that grows as they are decoded; al_free releases it, so it can be
+// handed to al_create_sample as its own.
+class pcm_block {
+  public:
+    explicit pcm_block(int channels) : channels_(static_cast<size_t>(channels)) {}
+    ~pcm_block() { al_free(data_); }
+    pcm_block(const pcm_block&) = delete;
+    pcm_block& operator=(const pcm_block&) = delete;
+
+    bool append(const double* samples, int frames) {
+        const size_t need = size_ + static_cast<size_t>(frames);
+        if (need > capacity_) {
+            size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
+            if (grown < need) grown = need;
+            void* p = al_realloc(data_, grown * channels_ * sizeof(int16_t));
+            if (!p) return false;
+            data_ = static_cast<int16_t*>(p);
+            capacity_ = grown;
+        }
+        to_pcm(samples, static_cast<size_t>(frames) * channels_, data_ + size_ * channels_);
+        size_ = need;
+        return true;
+    }
+    size_t size() const { return size_; }
+    // The block trimmed to its content, for the caller to own.
+    int16_t* release() {
+        if (void* p = al_realloc(data_, size_ * channels_ * sizeof(int16_t)))
+            data_ = static_cast<int16_t*>(p);
+        int16_t* out = data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return out;
+    }
+
+  private:
+    int16_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    size_t channels_;
+};
+
+} // namespace
+
+// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
+// they play, and a damaged file ends in a clean failure instead of inside a codec add-on. Each
+// decoded block becomes 16-bit samples at once, so a long file never exists as doubles whole.
 ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut) {
     if (cut) *cut = false;
     // Samples belong to the audio add-on, which must be up to make one.
     if (file.empty() || !audio_ready()) return nullptr;
-    double* data = nullptr;
-    int frames = 0;
-    int channels = 0;
-    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames,
-                          long_file_seconds, cut) != 0)
-        return nullptr;
-    std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
-    if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;
-    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    auto* pcm = static_cast<int16_t*>(al_malloc(count * sizeof(int16_t)));
-    if (!pcm) return nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const double v = data[i] * 32767.0;
-        // NaN (from a broken float file) becomes silence.
-        pcm[i] = v >= 32767.0 ? 32767 : v <= -32768.0 ? -32768 : v == v ? static_cast<int16_t>(std::lround(v)) : 0;
+    audio_decoder decoder;
+    if (decoder.open(file.c_str(), false) != 0) return nullptr;
+    const int channels = decoder.channels();
+    if (channels != 1 && channels != 2) return nullptr;
+    // Only a file that says it is long is cut short; one that does not say is read whole.
+    if (max_frames > 0 && decoder.stated_seconds() <= long_file_seconds) max_frames = 0;
+    pcm_block block(channels);
+    const audio_decoder::sink keep = [&block](const double* samples, int frames) {
+        return block.append(samples, frames);
+    };
+    if (decoder.decode(max_frames, keep)) {
+        if (cut) *cut = true;
+        decoder.finish(keep);
     }
+    if (decoder.out_of_memory() || block.size() == 0 ||
+        block.size() > static_cast<size_t>(UINT_MAX))
+        return nullptr;
+    const auto frames = static_cast<unsigned>(block.size());
+    int16_t* pcm = block.release();
     ALLEGRO_SAMPLE* sample =
-        al_create_sample(pcm, static_cast<unsigned>(frames), static_cast<unsigned>(sample_rate),
-                         ALLEGRO_AUDIO_DEPTH_INT16,
+        al_create_sample(pcm, frames, static_cast<unsigned>(sample_rate), ALLEGRO_AUDIO_DEPTH_INT16,
                          channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
     if (!sample) al_free(pcm);
     return sample;
