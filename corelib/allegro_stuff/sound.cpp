@@ -85,6 +85,9 @@ std::map<std::string, filling_file> filling;
 // Seconds of the file kept decoded ahead of the furthest playing copy (a script may go this long
 // without resting or touching a sound), the most decoded in one go, and how often to look.
 constexpr double fill_lead = 3.0;
+// At a play the lead is made this long at once, so that a script that goes on without resting
+// still hears the file whole, while the play itself stays quick.
+constexpr double fill_lead_at_play = 2.0;
 constexpr double fill_step_most = 2.0;
 constexpr double fill_every = 0.02;
 double last_fill = -1;
@@ -674,10 +677,11 @@ void sound::finish_partial(const std::string& file) {
 
 // Decodes more of each long file that some copy is playing, up to fill_lead seconds beyond the
 // furthest of them (faster copies need more), fill_step_most seconds at a time.
-void sound::fill_ahead(bool at_once) {
+void sound::fill_ahead(bool at_play) {
     if (filling.empty() || !al_is_system_installed()) return;
     const double now = al_get_time();
-    if (!at_once && now - last_fill < fill_every) return;
+    if (!at_play && now - last_fill < fill_every) return;
+    const double lead = at_play ? fill_lead_at_play : fill_lead;
     last_fill = now;
     for (auto it = filling.begin(); it != filling.end();) {
         filling_file& f = it->second;
@@ -686,8 +690,7 @@ void sound::fill_ahead(bool at_once) {
             ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
             if (!i || s->file_name != it->first || !al_get_sample_instance_playing(i)) continue;
             const double speed = std::max(1.0f, al_get_sample_instance_speed(i));
-            need = std::max(need,
-                            al_get_sample_instance_position(i) + fill_lead * sample_rate * speed);
+            need = std::max(need, al_get_sample_instance_position(i) + lead * sample_rate * speed);
         }
         if (need <= static_cast<double>(f.filled)) {
             ++it;

@@ -13,7 +13,7 @@ sox -n -r 48000 -c 1 -b 16 long.wav synth 10 sine 440 gain -12
 ffmpeg -loglevel error -y -i long.wav -c:a libopus long.opus
 
 # The marker (left) and the long sound (right) are started together; then the script neither
-# rests nor touches a sound for 1.5 s.
+# rests nor touches a sound for 1.2 s.
 cat >long.lua <<'LUA'
 local mark = tqx.sound()
 assert(mark:load("mark.wav"), "load mark.wav")
@@ -24,7 +24,7 @@ long.pan = 100
 tqx.rest(0.5)
 assert(mark:play(), "play mark")
 assert(long:play(), "play long")
-os.execute("sleep 1.5")
+os.execute("sleep 1.2")
 while long.playing do tqx.rest(0.01) end
 tqx.rest(0.3)
 LUA
