@@ -1,11 +1,13 @@
 // A fixed number of numbered slots of fire-and-forget 3D sounds, all heard by the one listener.
 #include "corelib/sound3d/sound_pool3d.h"
 
+#include <climits>
+
 sound_pool3d::sound_pool3d(int number_of_items) {
     if (number_of_items > 0) number_of_sounds = number_of_items;
     // Every slot and the controller may hold a source at once: the device is asked for them
     // before the controller opens it (or widened now if it is open already).
-    sound3d::reserve_sources(number_of_sounds + 1);
+    sound3d::reserve_sources(sources_held());
     controller.reset(new sound3d);
     sounds.resize(static_cast<size_t>(number_of_sounds));
 }
@@ -14,7 +16,12 @@ sound_pool3d::~sound_pool3d() {
     controller.reset();
     for (auto& slot : sounds)
         slot.reset();
-    sound3d::release_sources(number_of_sounds + 1);
+    sound3d::release_sources(sources_held());
+}
+
+// The slots and the controller.
+int sound_pool3d::sources_held() const {
+    return number_of_sounds < INT_MAX ? number_of_sounds + 1 : INT_MAX;
 }
 
 sound3d* sound_pool3d::occupant(int handle) {

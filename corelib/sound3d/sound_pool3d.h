@@ -41,6 +41,7 @@ class sound_pool3d {
 
   private:
     sound3d* occupant(int handle);
+    int sources_held() const;
     // Frees the slots of one-shots that have finished.
     void free_finished_slots();
 
