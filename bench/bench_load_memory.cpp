@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     std::printf("\nkept: 16-bit samples for the 2D mixer; for 3D the doubles OpenAL copies into "
                 "its buffer.\npeak: resident memory the load added at its highest; after: what "
                 "it left.\n");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     return 0;
 }

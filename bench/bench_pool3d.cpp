@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     std::printf("\ngot: plays given a source; playing: sources of the context that OpenAL "
                 "reports playing.\nns: one source's move; ratio: pool over raw OpenAL.\n");
     alDeleteBuffers(1, &buffer);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     return 0;
 }

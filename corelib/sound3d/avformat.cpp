@@ -214,8 +214,15 @@ int audio_decoder::open(const char* path, bool report, int* channels_out) {
     s.reset();
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
+    // A message without arguments is printed as it is, so that no format string comes from a
+    // variable (a hardened build refuses that).
     auto say = [report](const char* format, auto... args) {
-        if (report) std::fprintf(stderr, format, args...);
+        if (!report) return;
+        if constexpr (sizeof...(args) == 0) {
+            std::fputs(format, stderr);
+        } else {
+            std::fprintf(stderr, format, args...);
+        }
     };
     std::unique_ptr<state> st(new state);
 

@@ -290,8 +290,9 @@ TEST_F(Decoder, DecodedInPartsMatchesTheWholeFile) {
         EXPECT_EQ(std::memcmp(got.data(), whole.data.get(), got.size() * sizeof(double)), 0);
 
         EXPECT_NEAR(dec.stated_seconds(), 3.0, 0.05);
-        if (p.states_length)
+        if (p.states_length) {
             EXPECT_NEAR(static_cast<double>(dec.stated_frames()), whole.size, stated_tolerance);
+        }
     }
 }
 
