@@ -20,8 +20,9 @@ tqx.use_settings(os.getenv("PWD") .. "/" .. folder .. "/")
 local ok, err = pcall(function() tqx.settings.music = 1 end)
 assert(not ok and tqx.settings.music ~= 1, "tqx.settings.music can be assigned")
 print("levels", tqx.settings.music, tqx.settings.sounds)
+-- Kept in globals: a sound dropped while it plays may be collected, and cut, at the next rest.
 if kind == "3d" then
-  local pool = tqx.sound_pool3d(1)
+  pool = tqx.sound_pool3d(1)
   assert(pool:play_sound("tone.wav", 0, 1, 0) == 0, "play_sound")
 else
   s = tqx.sound()
