@@ -14,7 +14,7 @@ namespace {
 // Checks one decode's results, then encodes an accepted house the way the start-up saves it.
 const char* const check = R"lua(
 json = require("dkjson")
-local decode = require("house").from_text
+local decode = require("house_data").from_text
 return function(text)
   local house, why = decode(text)
   if house == nil then

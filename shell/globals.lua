@@ -4,22 +4,13 @@
 -- The cue sound below takes the global name of Lua's select; keep the function for our own use.
 local count_args = select
 local keys = tqx.keys
-local house_data = require("house")
+local house_data = require("house_data")
+local say = require("say_text")
 
 select = tqx.sound()
 select:load("sounds/menu_select.opus")
 move = tqx.sound()
 move:load("sounds/menu_move.opus")
-
--- speech-dispatcher refuses empty text and then stalls the connection: never send it.
-local function say(text, interrupt)
-  if type(text) ~= "string" or text == "" then return end
-  if interrupt then
-    sr:speak_any_interrupt(text)
-  else
-    sr:speak_any(text)
-  end
-end
 
 -- The maker's short name, spelled out for the synthesizer.
 local function spoken(text)
