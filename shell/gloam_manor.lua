@@ -2,12 +2,7 @@
 -- until the player leaves.
 -- Without a window no key can reach the game; the program then says why and ends.
 if not tqx.game_window("Gloam Manor", true) then return end
-require("requires")
-sr = tqx.screen_reader()
-
--- The first numbers after seeding with the clock vary little from run to run; skip them.
-math.randomseed(os.time())
-for _ = 1, 5 do math.random() end
+require("start_shell")()
 
 kb = tqx.keyboard()
 logo_timer = tqx.timer(1)
