@@ -232,24 +232,26 @@ void expect_top(lua_State* L, int expected, const char* step) {
         luaL_error(L, "binding: %s left the stack at %d, not %d", step, lua_gettop(L), expected);
 }
 
+// The record of scope gets field = the value on top of the stack, which is popped.
+void set_scope_field(lua_State* L, const char* scope, const char* field) {
+    const int top = lua_gettop(L) - 1;
+    push_scope_record(L, scope);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, field);
+    lua_pop(L, 1);
+    expect_top(L, top, "set_scope_field");
+}
+
 } // namespace
 
 void note_scope(lua_State* L, const char* scope, const char* kind) {
-    const int top = lua_gettop(L);
-    push_scope_record(L, scope);
     lua_pushstring(L, kind);
-    lua_setfield(L, -2, "kind");
-    lua_pop(L, 1);
-    expect_top(L, top, "note_scope");
+    set_scope_field(L, scope, "kind");
 }
 
 void note_constructor(lua_State* L, const char* scope) {
-    const int top = lua_gettop(L);
-    push_scope_record(L, scope);
     lua_pushboolean(L, 1);
-    lua_setfield(L, -2, "constructor");
-    lua_pop(L, 1);
-    expect_top(L, top, "note_constructor");
+    set_scope_field(L, scope, "constructor");
 }
 
 void note_member(lua_State* L, const char* scope, const char* name, const char* kind) {
