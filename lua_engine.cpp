@@ -21,8 +21,7 @@ void LuaEngine::ExecuteFile(const char* file) {
     log_failure(RunLoaded(luaL_loadfile(m_L, file), LUA_MULTRET, nullptr, error), error);
 }
 
-bool LuaEngine::RunLoaded(int load_status, int results, lua_CFunction handler,
-                          std::string& error) {
+bool LuaEngine::RunLoaded(int load_status, int results, lua_CFunction handler, std::string& error) {
     int status = load_status;
     int handler_at = 0;
     if (status == 0) {

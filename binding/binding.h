@@ -126,8 +126,7 @@ template <class T, class... A> int constructor_thunk(lua_State* L) {
     constructing_scope scope(class_info<T>::name());
     auto args = read_args<A...>(L, 1, std::index_sequence_for<A...>{});
     // The userdata first, empty: if Lua cannot allocate it, no object is left without an owner.
-    push_object(L, class_info<T>::key(), nullptr, true,
-                [](void* p) { delete static_cast<T*>(p); });
+    push_object(L, class_info<T>::key(), nullptr, true, [](void* p) { delete static_cast<T*>(p); });
     auto* holder = static_cast<object_holder*>(lua_touserdata(L, -1));
     holder->ptr = std::apply([](auto&... a) { return new T(a...); }, args);
     return 1;

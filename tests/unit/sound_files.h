@@ -1,4 +1,5 @@
-// Sound test helpers: the scratch folder, bounded runs of sox and ffmpeg, and reading back sample files.
+// Sound test helpers: bounded runs of sox and ffmpeg, and reading back sample files (the
+// scratch folder and the whole-file read come from support.h).
 #pragma once
 
 #include <cmath>

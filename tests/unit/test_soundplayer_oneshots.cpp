@@ -24,9 +24,7 @@ class OneShots : public ::testing::Test {
         ASSERT_TRUE(probe.load(blip, "default"))
             << "no audio output: no PulseAudio sink (run under tests/rig/with-services.sh)";
     }
-    void TearDown() override {
-        sound_cleanup();
-    }
+    void TearDown() override { sound_cleanup(); }
     support::scratch folder{"oneshots"};
     std::string blip;
 };
