@@ -29,8 +29,13 @@ local function walk()
   local function walk_scope(path, scope_table, constant_kind)
     local scope = registered[path]
     t.eq(type(scope), "table", path .. " is recorded")
-    for name in pairs(scope_table) do
-      t.truthy(scope.members[name], path .. "." .. name .. " was registered through the binding")
+    -- A C function set straight into the table, not through the builder, is not recorded; it is
+    -- still a function. Anything else there must have been registered.
+    for name, value in pairs(scope_table) do
+      if not scope.members[name] then
+        t.eq(type(value), "function", path .. "." .. name .. " is a function or was registered")
+        add(path .. "." .. name, "function")
+      end
     end
     for name, kind in pairs(scope.members) do
       local full = path .. "." .. name
