@@ -11,28 +11,41 @@ void LuaEngine::ExecuteString(const char* expression) {
         std::fputs("ERR: null expression passed to script engine!\n", stderr);
         return;
     }
-    int state = luaL_loadstring(m_L, expression);
-    if (state == 0) state = lua_pcall(m_L, 0, LUA_MULTRET, 0);
-    report_errors(state != 0 ? 1 : 0);
+    std::string error;
+    log_failure(RunLoaded(luaL_loadstring(m_L, expression), LUA_MULTRET, nullptr, error), error);
 }
 
 void LuaEngine::ExecuteFile(const char* file) {
     if (!file) return;
-    int state = luaL_loadfile(m_L, file);
-    if (state == 0) state = lua_pcall(m_L, 0, LUA_MULTRET, 0);
-    report_errors(state != 0 ? 1 : 0);
+    std::string error;
+    log_failure(RunLoaded(luaL_loadfile(m_L, file), LUA_MULTRET, nullptr, error), error);
 }
 
-void LuaEngine::report_errors(int state) {
-    if (state == 0) return;
+bool LuaEngine::RunLoaded(int load_status, int results, lua_CFunction handler, std::string& error) {
+    int status = load_status;
+    int handler_at = 0;
+    if (status == 0) {
+        if (handler) {
+            lua_pushcfunction(m_L, handler);
+            lua_insert(m_L, -2);
+            handler_at = lua_gettop(m_L) - 1;
+        }
+        status = lua_pcall(m_L, 0, results, handler_at);
+    }
+    if (status == 0) {
+        if (handler_at) lua_remove(m_L, handler_at);
+        return true;
+    }
     // A table or other value without a string form leaves the message empty.
     size_t len = 0;
     const char* msg = lua_type(m_L, -1) == LUA_TSTRING || lua_type(m_L, -1) == LUA_TNUMBER
                           ? lua_tolstring(m_L, -1, &len)
                           : nullptr;
-    std::string line = "ERR: ";
-    if (msg) line.append(msg, len);
-    line += "\n";
-    log(line);
-    lua_pop(m_L, 1);
+    error = msg ? std::string(msg, len) : std::string();
+    lua_pop(m_L, handler_at ? 2 : 1);
+    return false;
+}
+
+void LuaEngine::log_failure(bool ran, const std::string& error) {
+    if (!ran) log("ERR: " + error + "\n");
 }

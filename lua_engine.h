@@ -1,6 +1,8 @@
 // The one LuaJIT interpreter of the program.
 #pragma once
 
+#include <string>
+
 #include <lua.hpp>
 
 class LuaEngine {
@@ -18,8 +20,14 @@ class LuaEngine {
     void ExecuteString(const char* expression);
     void ExecuteFile(const char* file);
 
+    // Runs the chunk that a luaL_load* call returning load_status has just pushed, in protected
+    // mode, keeping `results` of its results (LUA_MULTRET for all); handler, when given, makes the
+    // message of an error (a traceback, say). True when it ran; else false with the error's text in
+    // error (empty for a value that has no string form), the stack as it was before the load.
+    bool RunLoaded(int load_status, int results, lua_CFunction handler, std::string& error);
+
   private:
-    void report_errors(int state);
+    void log_failure(bool ran, const std::string& error);
 
     lua_State* m_L;
 };

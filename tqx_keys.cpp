@@ -8,7 +8,8 @@ struct key_entry {
     int value;
 };
 
-// In the order scripts are promised; each name is Allegro's with "KEY_" before it.
+// In the order of the reference's key list (docs/core.md, tqx.keys); each name is Allegro's with
+// "KEY_" before it.
 const key_entry key_table[] = {
     {"KEY_A", ALLEGRO_KEY_A},
     {"KEY_B", ALLEGRO_KEY_B},

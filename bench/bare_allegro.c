@@ -2,7 +2,7 @@
  *   bare_allegro start           display, keyboard and audio installed, then exit
  *   bare_allegro voice SECONDS   audio installed and a voice with a mixer attached, idle
  *   bare_allegro parked SECONDS  the same with the voice stopped
- * Built and run by bench/startup_speech.sh and bench/idle_cpu.sh. */
+ * Built and run by bench/shell_start.sh and bench/idle_cpu.sh. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

@@ -71,26 +71,33 @@ int object_index(lua_State* L) {
     return 1;
 }
 
-// __newindex of an object: upvalue 1 the setters, 2 the getters, 3 the class name.
-int object_newindex(lua_State* L) {
+// __newindex of an object or a namespace: upvalue 1 the setters, 2 the getters, 3 the class or
+// namespace name, 4 true for an object, whose setters take the object before the value.
+int assign_member(lua_State* L) {
     const char* key = lua_tostring(L, 2);
+    const char* owner = lua_tostring(L, lua_upvalueindex(3));
+    const bool object = lua_toboolean(L, lua_upvalueindex(4));
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
     if (!lua_isnil(L, -1)) {
         assigning_scope scope(key ? key : "?");
-        lua_pushvalue(L, 1);
+        if (object) lua_pushvalue(L, 1);
         lua_pushvalue(L, 3);
-        lua_call(L, 2, 0);
+        lua_call(L, object ? 2 : 1, 0);
         return 0;
     }
     lua_pop(L, 1);
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
-    const char* cls = lua_tostring(L, lua_upvalueindex(3));
-    if (!lua_isnil(L, -1))
-        lua_pushfstring(L, "property '%s' of '%s' is read-only", key, cls);
+    const bool readable = !lua_isnil(L, -1);
+    if (object && readable)
+        lua_pushfstring(L, "property '%s' of '%s' is read-only", key, owner);
+    else if (object)
+        lua_pushfstring(L, "'%s' has no property named '%s'", owner, key ? key : "?");
+    else if (readable)
+        lua_pushfstring(L, "'%s.%s' is read-only", owner, key);
     else
-        lua_pushfstring(L, "'%s' has no property named '%s'", cls, key ? key : "?");
+        lua_pushfstring(L, "'%s' has no variable named '%s'", owner, key ? key : "?");
     script_error(L);
 }
 
@@ -159,28 +166,6 @@ int namespace_index(lua_State* L) {
     if (lua_isnil(L, -1)) return 1;
     lua_call(L, 0, 1);
     return 1;
-}
-
-// __newindex of a namespace: upvalue 1 the setters, 2 the getters, 3 the namespace name.
-int namespace_newindex(lua_State* L) {
-    const char* key = lua_tostring(L, 2);
-    const char* ns = lua_tostring(L, lua_upvalueindex(3));
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1)) {
-        assigning_scope scope(key ? key : "?");
-        lua_pushvalue(L, 3);
-        lua_call(L, 1, 0);
-        return 0;
-    }
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1))
-        lua_pushfstring(L, "'%s.%s' is read-only", ns, key);
-    else
-        lua_pushfstring(L, "'%s' has no variable named '%s'", ns, key ? key : "?");
-    script_error(L);
 }
 
 } // namespace
@@ -279,8 +264,71 @@ void* to_object(lua_State* L, int idx, const void* key) {
     return h->ptr;
 }
 
+namespace {
+
+// Pushes the record of scope (a namespace or class, by its full name), making it if need be.
+void push_scope_record(lua_State* L, const char* scope) {
+    lua_getfield(L, LUA_REGISTRYINDEX, registered_key);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, registered_key);
+    }
+    lua_getfield(L, -1, scope);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_setfield(L, -2, "members");
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -3, scope);
+    }
+    lua_remove(L, -2);
+}
+
+// Registration runs once at start: a step that leaves the stack other than it found it is a
+// fault of the binding, stopped here rather than seen later as a member in the wrong table.
+void expect_top(lua_State* L, int expected, const char* step) {
+    if (lua_gettop(L) != expected)
+        luaL_error(L, "binding: %s left the stack at %d, not %d", step, lua_gettop(L), expected);
+}
+
+// The record of scope gets field = the value on top of the stack, which is popped.
+void set_scope_field(lua_State* L, const char* scope, const char* field) {
+    const int top = lua_gettop(L) - 1;
+    push_scope_record(L, scope);
+    lua_insert(L, -2);
+    lua_setfield(L, -2, field);
+    lua_pop(L, 1);
+    expect_top(L, top, "set_scope_field");
+}
+
+} // namespace
+
+void note_scope(lua_State* L, const char* scope, const char* kind) {
+    lua_pushstring(L, kind);
+    set_scope_field(L, scope, "kind");
+}
+
+void note_constructor(lua_State* L, const char* scope) {
+    lua_pushboolean(L, 1);
+    set_scope_field(L, scope, "constructor");
+}
+
+void note_member(lua_State* L, const char* scope, const char* name, const char* kind) {
+    const int top = lua_gettop(L);
+    push_scope_record(L, scope);
+    lua_getfield(L, -1, "members");
+    lua_pushstring(L, kind);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 2);
+    expect_top(L, top, "note_member");
+}
+
 void open_class(lua_State* L, const void* key, const char* name, int ns_table, int* class_table,
                 int* methods, int* getters, int* setters) {
+    const int top = lua_gettop(L);
     lua_newtable(L); // the class table, tqx.<name>
     *class_table = lua_gettop(L);
     lua_newtable(L);
@@ -300,7 +348,8 @@ void open_class(lua_State* L, const void* key, const char* name, int ns_table, i
     lua_pushvalue(L, *setters);
     lua_pushvalue(L, *getters);
     lua_pushstring(L, name);
-    lua_pushcclosure(L, &object_newindex, 3);
+    lua_pushboolean(L, 1);
+    lua_pushcclosure(L, &assign_member, 4);
     lua_setfield(L, -2, "__newindex");
     lua_pushcfunction(L, &object_gc);
     lua_setfield(L, -2, "__gc");
@@ -320,16 +369,20 @@ void open_class(lua_State* L, const void* key, const char* name, int ns_table, i
 
     lua_pushvalue(L, *class_table);
     raw_setfield(L, ns_table, name);
+    // What the builder works on until end_class: the class table and its three member tables.
+    expect_top(L, top + 4, "open_class");
 }
 
 void set_class_call(lua_State* L, int class_table, lua_CFunction f) {
+    const int top = lua_gettop(L);
     lua_getmetatable(L, class_table);
     lua_pushcfunction(L, f);
     lua_setfield(L, -2, "__call");
     lua_pop(L, 1);
+    expect_top(L, top, "set_class_call");
 }
 
-namespace_builder::namespace_builder(lua_State* L, const char* name) : L_(L) {
+namespace_builder::namespace_builder(lua_State* L, const char* name) : L_(L), path_(name) {
     base_top_ = lua_gettop(L);
     lua_getglobal(L, name);
     if (!lua_istable(L, -1)) {
@@ -342,8 +395,9 @@ namespace_builder::namespace_builder(lua_State* L, const char* name) : L_(L) {
 }
 
 namespace_builder::namespace_builder(lua_State* L, namespace_builder* parent, const char* name)
-    : L_(L), parent_(parent) {
+    : L_(L), parent_(parent), path_(parent->path_ + "." + name) {
     base_top_ = lua_gettop(L);
+    note_member(L, parent->path_.c_str(), name, "namespace");
     lua_newtable(L);
     lua_pushvalue(L, -1);
     raw_setfield(L, parent->table_, name);
@@ -351,6 +405,7 @@ namespace_builder::namespace_builder(lua_State* L, namespace_builder* parent, co
 }
 
 void namespace_builder::open(const char* name) {
+    note_scope(L_, path_.c_str(), "namespace");
     table_ = lua_gettop(L_);
     lua_newtable(L_);
     getters_ = lua_gettop(L_);
@@ -364,9 +419,12 @@ void namespace_builder::open(const char* name) {
     lua_pushvalue(L_, setters_);
     lua_pushvalue(L_, getters_);
     lua_pushstring(L_, name);
-    lua_pushcclosure(L_, &namespace_newindex, 3);
+    lua_pushboolean(L_, 0);
+    lua_pushcclosure(L_, &assign_member, 4);
     lua_setfield(L_, -2, "__newindex");
     lua_setmetatable(L_, table_);
+    // What the builder works on until end_namespace: the table and its two variable tables.
+    expect_top(L_, table_ + 2, "opening a namespace");
 }
 
 namespace_builder namespace_builder::begin_namespace(const char* name) {

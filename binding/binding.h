@@ -129,8 +129,10 @@ template <class T, class... A> int constructor_thunk(lua_State* L) {
     lua_remove(L, 1);
     constructing_scope scope(class_info<T>::name());
     auto args = read_args<A...>(L, 1, std::index_sequence_for<A...>{});
-    T* obj = std::apply([](auto&... a) { return new T(a...); }, args);
-    push_object(L, class_info<T>::key(), obj, true, [](void* p) { delete static_cast<T*>(p); });
+    // The userdata first, empty: if Lua cannot allocate it, no object is left without an owner.
+    push_object(L, class_info<T>::key(), nullptr, true, [](void* p) { delete static_cast<T*>(p); });
+    auto* holder = static_cast<object_holder*>(lua_touserdata(L, -1));
+    holder->ptr = std::apply([](auto&... a) { return new T(a...); }, args);
     return 1;
 }
 
@@ -177,6 +179,16 @@ class namespace_builder;
 // t[name] = top of stack, popping it, without metamethods (namespaces have a __newindex).
 void raw_setfield(lua_State* L, int t, const char* name);
 
+// What was registered, for tools that list the namespace (the reference check): the registry's
+// field registered_key holds, per full scope name ("tqx", "tqx.keys", "tqx.sound"), a table
+// {kind = "namespace" or "class", constructor = true when a class has one, members = {[name] =
+// kind}}, a member's kind one of "function", "variable", "read-only variable", "namespace",
+// "class", "method", "property", "read-only property".
+inline constexpr const char* registered_key = "binding.registered";
+void note_scope(lua_State* L, const char* scope, const char* kind);
+void note_constructor(lua_State* L, const char* scope);
+void note_member(lua_State* L, const char* scope, const char* name, const char* kind);
+
 // Builds one class of a namespace. Members are kept in the three tables that the object's
 // __index / __newindex consult: methods, property getters, property setters.
 template <class T> class class_builder {
@@ -185,12 +197,14 @@ template <class T> class class_builder {
 
     template <class... A> class_builder& add_constructor() {
         set_call(&detail::constructor_thunk<T, A...>);
+        note_constructor(L_, path_.c_str());
         return *this;
     }
 
     template <class F> class_builder& add_function(const char* name, F f) {
         detail::push_method<T>(L_, name, f);
         set_member(methods_, name);
+        note_member(L_, path_.c_str(), name, "method");
         return *this;
     }
 
@@ -198,6 +212,7 @@ template <class T> class class_builder {
     template <class G> class_builder& add_property(const char* name, G getter) {
         push_getter(name, getter);
         set_member(getters_, name);
+        note_member(L_, path_.c_str(), name, "read-only property");
         return *this;
     }
     template <class G, class S> class_builder& add_property(const char* name, G getter, S setter) {
@@ -205,10 +220,12 @@ template <class T> class class_builder {
         set_member(getters_, name);
         push_setter(name, setter);
         set_member(setters_, name);
+        note_member(L_, path_.c_str(), name, "property");
         return *this;
     }
     // Read-write data member.
     template <class V> class_builder& add_data(const char* name, V T::*field) {
+        note_member(L_, path_.c_str(), name, "property");
         detail::push_callable(L_, field);
         lua_pushcclosure(L_, &detail::field_get_thunk<T, V>, 1);
         set_member(getters_, name);
@@ -240,6 +257,7 @@ template <class T> class class_builder {
     namespace_builder& parent_;
     lua_State* L_;
     const char* name_;
+    std::string path_;
     int class_table_, methods_, getters_, setters_;
 };
 
@@ -251,6 +269,7 @@ class namespace_builder {
     template <class F> namespace_builder& add_function(const char* name, F f) {
         detail::push_function(L_, name, f);
         raw_setfield(L_, table_, name);
+        note_member(L_, path_.c_str(), name, "function");
         return *this;
     }
     // Scripts read *value; they may assign it only when writable (else a script error).
@@ -263,6 +282,7 @@ class namespace_builder {
             lua_pushcclosure(L_, &detail::variable_set_thunk<V>, 1);
             lua_setfield(L_, setters_, name);
         }
+        note_member(L_, path_.c_str(), name, writable ? "variable" : "read-only variable");
         return *this;
     }
 
@@ -275,6 +295,7 @@ class namespace_builder {
 
     lua_State* state() const { return L_; }
     int table() const { return table_; }
+    const std::string& path() const { return path_; }
 
   private:
     namespace_builder(lua_State* L, namespace_builder* parent, const char* name);
@@ -282,6 +303,7 @@ class namespace_builder {
 
     lua_State* L_;
     namespace_builder* parent_ = nullptr;
+    std::string path_;
     int base_top_;
     int table_, getters_, setters_;
 };
@@ -293,8 +315,10 @@ void set_class_call(lua_State* L, int class_table, lua_CFunction f);
 
 template <class T>
 class_builder<T>::class_builder(namespace_builder& parent, lua_State* L, const char* name)
-    : parent_(parent), L_(L), name_(name) {
+    : parent_(parent), L_(L), name_(name), path_(parent.path() + "." + name) {
     class_info<T>::name() = name;
+    note_member(L, parent.path().c_str(), name, "class");
+    note_scope(L, path_.c_str(), "class");
     open_class(L, class_info<T>::key(), name, parent.table(), &class_table_, &methods_, &getters_,
                &setters_);
 }

@@ -6,10 +6,8 @@
 // limits) is what is fuzzed, over a byte source that needs no network. The input's first byte
 // sets how the rest is cut into reads.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "fuzz/lua_line_counters.h"
+#include "fuzz/lua_harness.h"
 
 namespace {
 
@@ -45,34 +43,13 @@ return function(input)
 end
 )lua";
 
-lua_State* L = nullptr;
-int checker = LUA_NOREF;
-
-void fail(const char* what) {
-    std::fprintf(stderr, "fuzz_http: %s: %s\n", what, lua_tostring(L, -1));
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    L = luaL_newstate();
-    luaL_openlibs(L);
-    if (luaL_loadstring(L, check) || lua_pcall(L, 0, 1, 0)) fail("loading the client");
-    checker = luaL_ref(L, LUA_REGISTRYINDEX);
-    // Hooks see every line only in the interpreter.
-    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-    std::atexit([] { lua_close(L); });
+    harness_init("fuzz_http", check, "loading the client");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, checker);
-    lua_pushlstring(L, reinterpret_cast<const char*>(data), size);
-    previous_line = 0;
-    lua_sethook(L, line_hook, LUA_MASKLINE, 0);
-    const int status = lua_pcall(L, 1, 0, 0);
-    lua_sethook(L, nullptr, 0, 0);
-    if (status) fail("reply");
-    return 0;
+    return harness_run(data, size, "reply");
 }

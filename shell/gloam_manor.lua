@@ -4,12 +4,7 @@
 if not tqx.game_window("Gloam Manor", true) then return end
 -- The player's own levels and voice, before the first sound or word.
 tqx.use_settings(tqx.get_data_path("3QX Solutions", "Gloam Manor"))
-require("requires")
-sr = tqx.screen_reader()
-
--- The first numbers after seeding with the clock vary little from run to run; skip them.
-math.randomseed(os.time())
-for _ = 1, 5 do math.random() end
+require("start_shell")()
 
 kb = tqx.keyboard()
 logo_timer = tqx.timer(1)

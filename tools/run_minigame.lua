@@ -36,9 +36,10 @@ local offline = {
     return house_so_far(), 200, {}, "HTTP/1.1 200 OK"
   end},
 }
+-- The shell's start after its window: its modules, the reader `sr` and the seeded random numbers.
 for name, stand_in in pairs(offline) do package.loaded[name] = stand_in end
 json = require("dkjson")
-require("requires")
+require("start_shell")()
 for name in pairs(offline) do package.loaded[name] = nil end
 http = require("socket.http")
 
@@ -46,9 +47,6 @@ if source_extras then
   package.path = source_extras .. "/?;" .. package.path
 end
 
-sr = tqx.screen_reader()
-math.randomseed(os.time())
-for _ = 1, 5 do math.random() end
 -- A game starts with the menu music loaded and stopped, as the shell leaves it.
 music = tqx.sound()
 music:load("sounds/menu_music.opus")

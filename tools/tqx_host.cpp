@@ -5,6 +5,7 @@
 // Unlike the game, an uncaught error is printed with its traceback and the exit status is 1, so
 // test runners see failures; the error log is opened as the game opens it.
 #include <cstdio>
+#include <string>
 
 #include "engine_start.h"
 
@@ -25,12 +26,11 @@ int main(int argc, char** argv) {
     }
     engine_session session(argc, argv);
 
-    lua_State* L = session.engine().L();
-    lua_pushcfunction(L, &traceback);
-    int status = luaL_loadfile(L, argv[1]);
-    if (status == 0) status = lua_pcall(L, 0, 0, -2);
-    if (status != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+    LuaEngine& engine = session.engine();
+    std::string error;
+    const bool ran = engine.RunLoaded(luaL_loadfile(engine.L(), argv[1]), 0, &traceback, error);
+    if (!ran) std::fprintf(stderr, "%s\n", error.c_str());
 
     session.close();
-    return status == 0 ? 0 : 1;
+    return ran ? 0 : 1;
 }

@@ -9,13 +9,7 @@ readonly LENGTH=2 FADE=0.25
 
 # Lapping water: brown noise in the band of small waves. The part made beyond the end is faded
 # into the start, so the noise runs on without a seam.
-sl_noise raw.wav "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l + f }')" brown 4211 0.6
-sl_sox raw.wav band.wav sinc 180-1400
-sl_sox band.wav head_in.wav trim 0 $FADE fade q $FADE
-sl_sox band.wav head_out.wav trim $LENGTH $FADE fade q 0 $FADE $FADE
-sl_sox band.wav body.wav trim $FADE "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l - f }')"
-sl_mix head.wav head_in.wav@0 head_out.wav@0
-sl_soxrun head.wav body.wav "${SL_F32[@]}" water_flat.wav
+sl_loop_noise water_flat.wav $LENGTH $FADE brown 4211 0.6 180-1400
 # Waves swell twice a second: an envelope with the loop's period keeps the seam clean.
 sl_shape water.wav water_flat.wav "0.55+0.45*sin(2*PI*t*2)"
 

@@ -12,13 +12,7 @@ readonly LENGTH=2 FADE=0.3
 sl_eval hum.wav $LENGTH "0.3*(0.8+0.2*sin(2*PI*t/$LENGTH))*(sin(2*PI*55*t)+0.6*sin(2*PI*110*t)+0.35*sin(2*PI*165*t)+0.15*sin(2*PI*220*t))"
 # The draught: noise in a narrow band around 900 Hz; the part made beyond the end is faded into
 # the start.
-sl_noise raw.wav "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l + f }')" white 6271 0.5
-sl_sox raw.wav band.wav sinc 780-1050
-sl_sox band.wav head_in.wav trim 0 $FADE fade q $FADE
-sl_sox band.wav head_out.wav trim $LENGTH $FADE fade q 0 $FADE $FADE
-sl_sox band.wav body.wav trim $FADE "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l - f }')"
-sl_mix head.wav head_in.wav@0 head_out.wav@0
-sl_soxrun head.wav body.wav "${SL_F32[@]}" draught.wav
+sl_loop_noise draught.wav $LENGTH $FADE white 6271 0.5 780-1050
 sl_level hum.wav hum_l.wav -22
 sl_level draught.wav draught_l.wav -28
 sl_mix mix.wav hum_l.wav@0 draught_l.wav@0

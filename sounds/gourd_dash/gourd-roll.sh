@@ -9,13 +9,7 @@ readonly LENGTH=1 FADE=0.2
 
 # Rumble: brown noise, low and band-limited; the part made beyond the end is faded into the
 # start, so it runs on without a seam.
-sl_noise raw.wav "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l + f }')" brown 8101 0.6
-sl_sox raw.wav band.wav sinc 50-700
-sl_sox band.wav head_in.wav trim 0 $FADE fade q $FADE
-sl_sox band.wav head_out.wav trim $LENGTH $FADE fade q 0 $FADE $FADE
-sl_sox band.wav body.wav trim $FADE "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l - f }')"
-sl_mix head.wav head_in.wav@0 head_out.wav@0
-sl_soxrun head.wav body.wav "${SL_F32[@]}" rumble_flat.wav
+sl_loop_noise rumble_flat.wav $LENGTH $FADE brown 8101 0.6 50-700
 # Four ribs a turn, one turn a loop: thumps whose envelope has the loop's period.
 sl_shape rumble.wav rumble_flat.wav "0.35+0.65*pow(abs(sin(PI*t*4)),6)"
 # The hollow body of the gourd under the thumps, a whole number of cycles in the loop.

@@ -62,6 +62,21 @@ sl_noise() {
   sl_graph "$1" "anoisesrc=d=$2:c=$3:seed=$4:a=${5:-0.5}:r=${SL_RATE}[out]"
 }
 
+# sl_loop_noise OUT.wav SECONDS FADE COLOUR SEED AMPLITUDE BAND: seeded noise (see sl_noise) kept
+# to BAND (LOW-HIGH in Hz), SECONDS long and seamless as a loop: FADE seconds more are made and
+# the part beyond the end is faded into the start, so the noise runs on into itself.
+sl_loop_noise() {
+  local out=$1 length=$2 fade=$3
+  sl_noise loop_raw.wav "$(awk -v l="$length" -v f="$fade" 'BEGIN { print l + f }')" "$4" "$5" "$6"
+  sl_sox loop_raw.wav loop_band.wav sinc "$7"
+  sl_sox loop_band.wav loop_head_in.wav trim 0 "$fade" fade q "$fade"
+  sl_sox loop_band.wav loop_head_out.wav trim "$length" "$fade" fade q 0 "$fade" "$fade"
+  sl_sox loop_band.wav loop_body.wav trim "$fade" \
+    "$(awk -v l="$length" -v f="$fade" 'BEGIN { print l - f }')"
+  sl_mix loop_head.wav loop_head_in.wav@0 loop_head_out.wav@0
+  sl_soxrun loop_head.wav loop_body.wav "${SL_F32[@]}" "$out"
+}
+
 # sl_shape OUT.wav IN.wav EXPR: multiply a mono file by an envelope expression of t.
 sl_shape() {
   local d

@@ -11,13 +11,7 @@ readonly LENGTH=1 FADE=0.2
 # The tone: whole numbers of cycles in the loop, with a slow waver of the loop's period.
 sl_eval tone.wav $LENGTH "0.4*(0.85+0.15*sin(2*PI*2*t))*(sin(2*PI*330*t)+0.25*sin(2*PI*660*t)+0.08*sin(2*PI*990*t))"
 # Breath across the neck: noise in a band around the tone, faded beyond the end into the start.
-sl_noise raw.wav "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l + f }')" white 9341 0.5
-sl_sox raw.wav band.wav sinc 250-1600
-sl_sox band.wav head_in.wav trim 0 $FADE fade q $FADE
-sl_sox band.wav head_out.wav trim $LENGTH $FADE fade q 0 $FADE $FADE
-sl_sox band.wav body.wav trim $FADE "$(awk -v l=$LENGTH -v f=$FADE 'BEGIN { print l - f }')"
-sl_mix head.wav head_in.wav@0 head_out.wav@0
-sl_soxrun head.wav body.wav "${SL_F32[@]}" breath.wav
+sl_loop_noise breath.wav $LENGTH $FADE white 9341 0.5 250-1600
 sl_level tone.wav tone_l.wav -20
 sl_level breath.wav breath_l.wav -32
 sl_mix mix.wav tone_l.wav@0 breath_l.wav@0

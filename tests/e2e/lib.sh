@@ -32,37 +32,6 @@
 #
 # Settings: PROGRAM_TIMEOUT (s, default 60) bounds each program.
 #
-# Old helper -> new helper (for tests written against the helpers this library replaced:
-# tests/rig/lib.sh, game_lib.sh, shell_lib.sh, menus_common.sh, hrir_common.sh, steps.sh,
-# speechd.sh; drop their source lines, source this file):
-#   rig_scratch -> scratch              shell_scratch -> game_folder
-#   rig_start -> start_program          game_start -> start_game
-#   start_script (menus_common), start_script_args (hrir_common) -> start_script FILE [ARGS]
-#   start_script NAME (steps) -> start_script --no-window "$SCRIPTS/NAME"
-#   rig_wait_exit -> wait_exit          rig_stop -> stop_program     rig_program_pid -> program_pid
-#   finish [S] (menus_common) -> expect_exit 0 [S]
-#   finish WHAT (steps) -> expect_exit 0 30 WHAT
-#   rig_window -> find_window           rig_window_named -> find_window_named
-#   rig_key K..., tap K (game_lib, menus_common), hold K (shell_lib) -> tap K...
-#   press K... (shell_lib) -> forget_spoken; tap K...
-#   rig_keydown K -> hold K             rig_keyup K -> release K      rig_type -> type_text
-#   keydown, sleep S, keyup -> hold K S
-#   said TEXT, wait_said TEXT -> wait_spoken_line TEXT
-#   heard PREFIX -> wait_spoken_prefix PREFIX       spoken_line PREFIX -> last_spoken_prefix PREFIX
-#   rig_wait_spoken ERE -> wait_spoken_match ERE    not_said -> not_spoken_line
-#   expect_spoken -> expect_spoken_lines            wait_lines N -> wait_spoken_count N
-#   rig_spoken -> spoken                rig_spoken_clear -> forget_spoken
-#   rig_fail -> fail    rig_assert_eq -> assert_eq    rig_assert_between -> assert_between
-#   rig_on_exit -> on_exit              rig_fake_xdg_open -> fake_xdg_open   rig_cleanup -> cleanup_programs
-#   rig_record_start/stop -> record_start/stop      rig_level -> sound_level  rig_peak -> sound_peak
-#   rig_freq -> sound_freq   rig_trim_silence -> trim_silence   rig_duration -> sound_duration
-#   speechd_start -> start_speech_server            speechd_listening -> socket_listening
-#   _rig_deadline -> deadline_in        _rig_before -> before
-#   RIG_PID -> PROGRAM_PID  RIG_OUT -> PROGRAM_OUT  RIG_ERR -> PROGRAM_ERR  RIG_WINDOW -> PROGRAM_WINDOW
-#   RIG_STATUS -> EXIT_STATUS  RIG_TIMEOUT -> PROGRAM_TIMEOUT  RIG_KEY_DELAY -> (gone: tap's pace)
-#   The rest of shell_lib, game_lib, menus_common, hrir_common and steps keep their names
-#   (house_serve, to_main_menu, game_setup, tone, start_hrir, at...).
-
 # Variables set here (EXIT_STATUS, PROGRAM_OUT...) are for the test that sources this file.
 # shellcheck disable=SC2034,SC2119,SC2120
 
@@ -85,11 +54,10 @@ SCRIPTS=${SRC_DIR:+$SRC_DIR/tests/e2e/scripts}
 
 _say() { printf 'rig: %s\n' "$*" >&2; }
 
-# ---- waiting ------------------------------------------------------------------------------------
-# The helpers below poll, many tests at once: a pause that starts no process (a read from a pipe
-# that nobody writes to, with a time-out) keeps that cheap.
-exec {_nap_fd}<> <(:)
-_nap() { read -r -t "$1" -u "$_nap_fd" _ || true; }
+# ---- waiting, processes --------------------------------------------------------------------------
+# _nap, _alive, _stop_pid and socket_listening, shared with the rig.
+# shellcheck source=tests/rig/processes.sh
+source "${BASH_SOURCE[0]%/*}/../rig/processes.sh"
 
 # ---- clean-up ---------------------------------------------------------------------------------
 
@@ -104,28 +72,6 @@ deadline_in() {
   awk -v n="$now" -v s="$1" 'BEGIN { printf "%.0f\n", n + s * 1e6 }'
 }
 before() { ((${EPOCHREALTIME//[!0-9]/} < $1)); }
-
-# (Not $(<file): a vanished file there ends the whole shell under set -e, even after ||.)
-_alive() {
-  local state
-  { read -r state </proc/"$1"/stat; } 2>/dev/null || return 1
-  state=${state##*) }
-  [[ ${state%% *} != Z ]]
-}
-
-# _stop_pid PID SIGNAL: signal PID, give it 3 s, then kill it; reap it if it is our child.
-_stop_pid() {
-  local pid=$1 sig=${2:-TERM} i
-  if _alive "$pid"; then
-    kill -"$sig" "$pid" 2>/dev/null || true
-    for ((i = 0; i < 60; i++)); do
-      _alive "$pid" || break
-      _nap 0.05
-    done
-    _alive "$pid" && kill -KILL "$pid" 2>/dev/null
-  fi
-  wait "$pid" 2>/dev/null || true
-}
 
 cleanup_programs() {
   local cmd pid
@@ -760,8 +706,6 @@ wait_heard() {
   echo "ok: heard a sound"
 }
 
-# ---- speech -----------------------------------------------------------------------------------
-
 # ---- desktop ----------------------------------------------------------------------------------
 
 # fake_xdg_open: an xdg-open first on PATH that appends each argument, one a line, to
@@ -1253,11 +1197,6 @@ CONF
     fi
     _nap 0.02
   done
-}
-
-# socket_listening SOCKET: a listening unix socket is bound to SOCKET.
-socket_listening() {
-  awk -v p="$1" '$NF == p && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
 }
 
 # ---- phases of a driven script, each recorded while it holds --------------------------------------

@@ -15,19 +15,9 @@ local KINDS = {
   ["table of constants"] = true, ["constant key"] = true,
 }
 
--- The live namespace, walked through the metatables the binding layer builds. The debug library
--- sees past __metatable and into the closures that hold the member tables.
-local function upvalue(f, n)
-  local _, v = debug.getupvalue(f, n)
-  return v
-end
-
--- The metatable of the objects of class `name`, kept in the registry.
-local function object_metatable(name)
-  for _, v in pairs(debug.getregistry()) do
-    if type(v) == "table" and rawget(v, "__name") == name and rawget(v, "__gc") then return v end
-  end
-end
+-- The live namespace, as the binding layer recorded it while registering (its registry table of
+-- scopes, each with its members and their kinds), cross-checked against the tables scripts see.
+local registered = debug.getregistry()["binding.registered"]
 
 local function walk()
   local live = {} -- name -> {kind = ..., value = ...}
@@ -35,46 +25,55 @@ local function walk()
     t.eq(live[name], nil, "the live namespace names " .. name .. " once")
     live[name] = {kind = kind, value = value}
   end
-  local function walk_variables(prefix, ns, constant_kind)
-    local mt = debug.getmetatable(ns)
-    local getters, setters = upvalue(mt.__index, 1), upvalue(mt.__newindex, 1)
-    t.eq(type(getters), "table", prefix .. ": variable getters found")
-    for name in pairs(getters) do
-      if setters[name] then
-        add(prefix .. "." .. name, "variable, read-write")
+  t.eq(type(registered), "table", "the binding records what it registers")
+  local function walk_scope(path, scope_table, constant_kind)
+    local scope = registered[path]
+    t.eq(type(scope), "table", path .. " is recorded")
+    -- A C function set straight into the table, not through the builder, is not recorded; it is
+    -- still a function. Anything else there must have been registered.
+    for name, value in pairs(scope_table) do
+      if not scope.members[name] then
+        t.eq(type(value), "function", path .. "." .. name .. " is a function or was registered")
+        add(path .. "." .. name, "function")
+      end
+    end
+    for name, kind in pairs(scope.members) do
+      local full = path .. "." .. name
+      local value = scope_table[name]
+      if kind == "function" then
+        t.eq(type(value), "function", full .. " is a function")
+        add(full, "function")
+      elseif kind == "variable" then
+        add(full, "variable, read-write")
+      elseif kind == "read-only variable" then
+        add(full, constant_kind or "variable, read-only", value)
+      elseif kind == "namespace" then
+        t.eq(type(value), "table", full .. " is a table")
+        add(full, "table of constants")
+        walk_scope(full, value, "constant key")
+      elseif kind == "class" then
+        t.eq(type(value), "table", full .. " is a table")
+        local class = registered[full]
+        t.eq(class and class.kind, "class", full .. " is recorded as a class")
+        add(full, class.constructor and "class" or "class, no constructor")
+        for member, member_kind in pairs(class.members) do
+          if member_kind == "method" then
+            add(full .. ":" .. member, "method")
+          elseif member_kind == "property" then
+            add(full .. "." .. member, "property, read-write")
+          elseif member_kind == "read-only property" then
+            add(full .. "." .. member, "property, read-only")
+          else
+            error(full .. "." .. member .. " is a " .. member_kind ..
+              ", a kind the reference has no word for")
+          end
+        end
       else
-        add(prefix .. "." .. name, constant_kind or "variable, read-only", ns[name])
+        error(full .. " is a " .. kind .. ", a kind the reference has no word for")
       end
     end
   end
-
-  walk_variables("tqx", tqx)
-  for name, v in pairs(tqx) do
-    local full = "tqx." .. name
-    if type(v) == "function" then
-      add(full, "function")
-    elseif type(v) == "table" and rawget(debug.getmetatable(v) or {}, "__call") then
-      local call = debug.getmetatable(v).__call
-      -- A class without a constructor answers every call with an error naming the class.
-      add(full, upvalue(call, 1) == name and "class, no constructor" or "class")
-      local omt = object_metatable(name)
-      t.truthy(omt, full .. ": the objects' metatable is registered")
-      local methods, getters = upvalue(omt.__index, 1), upvalue(omt.__index, 2)
-      local setters = upvalue(omt.__newindex, 1)
-      for m in pairs(methods) do add(full .. ":" .. m, "method") end
-      for p in pairs(getters) do
-        add(full .. "." .. p, setters[p] and "property, read-write" or "property, read-only")
-      end
-      for p in pairs(setters) do
-        t.truthy(getters[p], full .. "." .. p .. " can be read as well as written")
-      end
-    elseif type(v) == "table" then
-      add(full, "table of constants")
-      walk_variables(full, v, "constant key")
-    else
-      error("tqx." .. name .. " is a " .. type(v) .. ", a kind the reference has no word for")
-    end
-  end
+  walk_scope("tqx", tqx)
   return live
 end
 

@@ -17,7 +17,7 @@ t.raises(function() tqx.arg = "x" end, "table expected, got string", "assigning 
 t.raises(function() tqx.arg = nil end, "table expected, got nil", "assigning nil")
 t.eq(#tqx.arg, 4, "a rejected assignment keeps the list")
 
--- tqx.keys: Allegro's key codes by runs, as scripts are promised.
+-- tqx.keys: Allegro's key codes by runs, as the reference gives them (docs/core.md, tqx.keys).
 local K = tqx.keys
 local runs = {
   {"KEY_A", 1}, {"KEY_Z", 26}, {"KEY_0", 27}, {"KEY_9", 36}, {"KEY_PAD_0", 37}, {"KEY_PAD_9", 46},

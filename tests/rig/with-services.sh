@@ -48,29 +48,9 @@ cmd_pid=
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
-alive() {
-  # A process we have not reaped yet still has a /proc entry; a zombie counts as gone.
-  # (Not $(<file): a vanished file there ends the whole shell under set -e, even after ||.)
-  local state
-  { read -r state </proc/"$1"/stat; } 2>/dev/null || return 1
-  state=${state##*) }
-  [[ ${state%% *} != Z ]]
-}
-
-stop_pid() {
-  local pid=$1 name=$2 i
-  alive "$pid" || { wait "$pid" 2>/dev/null || true; return 0; }
-  kill -TERM "$pid" 2>/dev/null || true
-  for ((i = 0; i < 50; i++)); do
-    alive "$pid" || break
-    sleep 0.05
-  done
-  if alive "$pid"; then
-    say "$name (pid $pid) ignored SIGTERM for 2.5 s; killing it"
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
+# _alive, _stop_pid PID SIGNAL NAME, _nap and socket_listening.
+# shellcheck source=tests/rig/processes.sh
+source "$here/processes.sh"
 
 cleaned=
 cleanup() {
@@ -78,10 +58,10 @@ cleanup() {
   cleaned=1
   local i
   if [[ -n $cmd_pid ]]; then
-    stop_pid "$cmd_pid" "${1:-command}"
+    _stop_pid "$cmd_pid" TERM "${1:-command}"
   fi
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-    stop_pid "${started[i]}" "${names[i]}"
+    _stop_pid "${started[i]}" TERM "${names[i]}"
   done
   # Programs the command left behind (a test that failed half-way, say).
   env -u RIG_DIR bash "$here/watchdog.sh" --sweep "$RIG_DIR" || true
@@ -96,7 +76,7 @@ on_signal() {
   local sig=$1 code=$2
   trap - INT TERM HUP
   say "caught SIG$sig; stopping"
-  if [[ -n $cmd_pid ]] && alive "$cmd_pid"; then
+  if [[ -n $cmd_pid ]] && _alive "$cmd_pid"; then
     kill -"$sig" "$cmd_pid" 2>/dev/null || true
   fi
   cleanup "command"
@@ -127,19 +107,10 @@ wait_for() {
   shift 3
   local deadline=$((SECONDS + START_TIMEOUT))
   until "$@"; do
-    alive "$pid" || failed "$name" "$log" "it exited"
+    _alive "$pid" || failed "$name" "$log" "it exited"
     ((SECONDS < deadline)) || failed "$name" "$log" "not ready after ${START_TIMEOUT} s"
     sleep 0.02
   done
-}
-
-# True once a process listens on the unix socket at path $1 (flag 00010000 = accepting).
-listening() {
-  local flags path
-  while read -r _ _ _ flags _ _ _ path; do
-    [[ $flags == 00010000 && $path == "$1" ]] && return 0
-  done </proc/net/unix
-  return 1
 }
 
 # Nothing in the run may reach a session bus, or spawn one (pulseaudio tries; so may clients).
@@ -228,7 +199,7 @@ started+=("$probe_pid")
 names+=("probe recorder")
 sink_flows() { [[ -s $probe_raw ]]; }
 wait_for "PulseAudio null sink" "$probe_pid" "$p_log" sink_flows
-stop_pid "$probe_pid" "probe recorder"
+_stop_pid "$probe_pid" TERM "probe recorder"
 rm -f "$probe_raw"
 t_p=$(elapsed "$t0")
 
@@ -284,7 +255,7 @@ started+=("$s_pid")
 names+=(speech-dispatcher)
 export SPEECHD_ADDRESS=unix_socket:$s_sock
 # Connecting before the socket listens would make libspeechd autospawn a stray server of its own.
-speechd_listens() { listening "$s_sock"; }
+speechd_listens() { socket_listening "$s_sock"; }
 wait_for speech-dispatcher "$s_pid" "$s_log" speechd_listens
 
 probe="rig's \"probe\";  two  spaces; \$HOME \`x\` café \\ end"

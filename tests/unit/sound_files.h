@@ -1,4 +1,5 @@
-// Test helpers: a scratch folder, bounded runs of sox and ffmpeg, and reading back sample files.
+// Sound test helpers: bounded runs of sox and ffmpeg, and reading back sample files (the
+// scratch folder and the whole-file read come from support.h).
 #pragma once
 
 #include <cmath>
@@ -11,32 +12,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "tests/unit/support.h"
 
 namespace sound_files {
 
-// A fresh folder under TMPDIR, removed with everything in it when the object goes.
-class scratch {
-  public:
-    explicit scratch(const char* prefix) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + ".XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-    }
-    ~scratch() {
-        std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-    }
-    scratch(const scratch&) = delete;
-    scratch& operator=(const scratch&) = delete;
-    const std::string& dir() const { return dir_; }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  private:
-    std::string dir_;
-};
+using support::scratch;
 
 // Runs a shell command with a time-out, its output thrown away; true when it exited with 0.
 inline bool run(const std::string& command, int seconds = 60) {
@@ -45,14 +25,11 @@ inline bool run(const std::string& command, int seconds = 60) {
     return std::system(bounded.c_str()) == 0;
 }
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using support::read_all;
 
 // Doubles as written by `ffmpeg -f f64le` (little-endian, as this machine stores them).
 inline std::vector<double> read_f64le(const std::string& path) {
-    const std::string bytes = read_text(path);
+    const std::string bytes = read_all(path);
     std::vector<double> out(bytes.size() / sizeof(double));
     if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(double));
     return out;
@@ -67,7 +44,7 @@ struct wav {
 };
 
 inline bool read_wav(const std::string& path, wav& out) {
-    const std::string b = read_text(path);
+    const std::string b = read_all(path);
     auto u16 = [&](size_t at) {
         return static_cast<unsigned>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1])
                                                                        << 8);

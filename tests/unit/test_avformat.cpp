@@ -151,7 +151,7 @@ TEST_F(Decoder, MonoAt44100KeepsTheSamplesExactly) {
     const std::string raw = file("exact.s16");
     ASSERT_TRUE(run(make("sox -n -r 44100 -c 1 -b 16 exact.wav synth 0.5 sine 300 gain -1")));
     ASSERT_TRUE(run("sox '" + wav + "' -t s16 -e signed -b 16 -L '" + raw + "'"));
-    const std::string bytes = sound_files::read_text(raw);
+    const std::string bytes = sound_files::read_all(raw);
     const decoded d = decode(wav);
     ASSERT_EQ(d.result, 0);
     ASSERT_EQ(d.channels, 1);

@@ -1,7 +1,6 @@
 // The interpreter wrapper and the error log: what a failing chunk leaves in "errors.log".
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,33 +8,26 @@
 
 #include "corelib/misc/error_log.h"
 #include "lua_engine.h"
+#include "tests/unit/support.h"
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using support::read_all;
 
 class LogFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gloam-log-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = dir + "/errors.log";
-    }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
     void TearDown() override {
         log_close();
+        // Out of the folder before it goes.
         ASSERT_EQ(chdir("/"), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     void write_module(const std::string& name, const std::string& text) {
         std::ofstream(dir + "/" + name + ".lua") << text;
     }
-    std::string dir, path;
+    support::scratch folder{"gloam-log"};
+    const std::string dir = folder.dir();
+    const std::string path = dir + "/errors.log";
 };
 
 TEST_F(LogFixture, WritesAreVerbatimAndInOrder) {

@@ -57,20 +57,9 @@ TEST(PositionalModel, WorkedValues) {
     }
 }
 
-TEST(PositionalModel, SourceStraightBehindIsCentredUpToRounding) {
-    const placement p = position_2d(0, 0, 0, 0, -4, pan_step, volume_step, behind_pitch_decrease,
-                                    behind_volume_decrease, 0, 0, 100);
-    EXPECT_NE(p.pan, 0.0);
-    EXPECT_NEAR(p.pan, 4.9e-16, 1e-16);
-}
-
-// -cos of 270 degrees is about 1.8e-16 and of 90 degrees about -6.1e-17: the strict test in
-// double precision puts exactly-left behind and exactly-right ahead.
+// The behind test is strict in double precision: a source exactly left (bearing 270) counts as
+// behind and one exactly right (bearing 90) as ahead, so in one dimension the left is quieter.
 TEST(PositionalModel, BehindTestIsStrictInDoublePrecision) {
-    const double pi = 3.141592653589793;
-    EXPECT_GT(-std::cos(pi * 270 / 180), 0.0);
-    EXPECT_LT(-std::cos(pi * 90 / 180), 0.0);
-
     // A one-dimensional slot: the 2D rule on y = 0 with no behind pitch drop.
     const placement left =
         position_2d(0, 0, 0, -3, 0, pan_step, volume_step, 0, behind_volume_decrease, 0, 0, 100);

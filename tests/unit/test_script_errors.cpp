@@ -1,9 +1,7 @@
 // What a script author reads in "errors.log" when a script fails on the real tqx namespace: the
 // start-up that gloam-manor uses, a script file run by the engine, one "ERR: " line naming the
 // author's file and line.
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,15 +9,11 @@
 
 #include "corelib/misc/error_log.h"
 #include "engine_start.h"
+#include "tests/unit/support.h"
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using support::read_all;
 
 struct ErrCase {
     const char* name;
@@ -54,9 +48,8 @@ TEST(ScriptErrors, TheLogNamesTheAuthorsFileAndLine) {
          "local function wait()\n  return tqx.rest('soon')\nend\n\nwait()\n",
          "ERR: author.lua:5: bad argument #1 to 'rest' (number expected, got string)\n"},
     };
-    char tmpl[] = "/tmp/gloam-script-errors-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const support::scratch folder("gloam-script-errors");
+    ASSERT_EQ(chdir(folder.dir().c_str()), 0);
     char program[] = "gloam-manor";
     char* argv[] = {program, nullptr};
     for (const auto& c : cases) {
@@ -70,7 +63,6 @@ TEST(ScriptErrors, TheLogNamesTheAuthorsFileAndLine) {
         log_close();
     }
     ASSERT_EQ(chdir("/"), 0);
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 } // namespace

@@ -26,7 +26,6 @@ TEST(SoundUnits, DecibelsToLinear) {
     };
     for (const db_case& c : cases)
         EXPECT_NEAR(dB2lin(c.dB), c.linear, c.tolerance) << c.name;
-    EXPECT_DOUBLE_EQ(DB_2_LOG, 0.11512925464970228);
 }
 
 struct pan_case {

@@ -2,7 +2,6 @@
 // sweeps the finished ones, and sound_cleanup frees the rest.
 // Needs the test services.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <allegro5/allegro.h>
@@ -10,28 +9,24 @@
 
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/soundplayer/soundplayer.h"
+#include "tests/unit/support.h"
 
 namespace {
 
 class OneShots : public ::testing::Test {
   protected:
     void SetUp() override {
-        char dir[] = "/tmp/oneshots.XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
-        blip = folder + "/blip.wav";
+        ASSERT_FALSE(folder.dir().empty());
+        blip = folder.path("blip.wav");
         const std::string cmd = "sox -n -r 44100 -c 1 -b 16 " + blip + " synth 0.2 sine 440";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         sound probe;
         ASSERT_TRUE(probe.load(blip, "default"))
             << "no audio output: no PulseAudio sink (run under tests/rig/with-services.sh)";
     }
-    void TearDown() override {
-        sound_cleanup();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder, blip;
+    void TearDown() override { sound_cleanup(); }
+    support::scratch folder{"oneshots"};
+    std::string blip;
 };
 
 TEST_F(OneShots, FinishedOnesAreSweptByTheNextCallAndTheRestAtCleanup) {
@@ -43,7 +38,7 @@ TEST_F(OneShots, FinishedOnesAreSweptByTheNextCallAndTheRestAtCleanup) {
     EXPECT_EQ(sounds_vec.size(), 1u) << "the finished ten are swept, the new one stays";
     EXPECT_TRUE(sounds_vec.front()->is_playing());
 
-    EXPECT_FALSE(play_sound(folder + "/missing.wav"));
+    EXPECT_FALSE(play_sound(folder.path("missing.wav")));
     EXPECT_EQ(sounds_vec.size(), 1u) << "a failed play adds nothing and sweeps nothing";
 
     sound_cleanup();
