@@ -1,0 +1,361 @@
+// SSIP over a non-blocking socket: the greeting, messages, cancelling and the service's reports.
+#include "corelib/screen-reader/ssip_client.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <libspeechd.h>
+#include <netdb.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The name the service shows for us: user, client, connection, as libspeechd's clients give it.
+std::string client_name() {
+    std::string user;
+    if (const char* env = std::getenv("USER")) user = env;
+    if (user.empty()) {
+        if (const passwd* pw = getpwuid(getuid())) user = pw->pw_name;
+    }
+    std::string clean;
+    for (char c : user) {
+        if (c != ':' && c != ' ' && static_cast<unsigned char>(c) > ' ') clean += c;
+    }
+    if (clean.empty()) clean = "unknown";
+    return clean + ":qxengine:main";
+}
+
+int milliseconds_until(ssip_client::clock::time_point until) {
+    const auto left = until - ssip_client::clock::now();
+    if (left <= ssip_client::clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count() +
+                            1);
+}
+
+// A message's text as SSIP data: lines end in CR LF, a line that starts with a dot gets a second
+// one (a dot alone would end the message), and a dot alone on the last line ends it.
+std::string message_data(const std::string& text) {
+    std::string data;
+    data.reserve(text.size() + 16);
+    bool line_start = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            data += "\r\n";
+            line_start = true;
+            continue;
+        }
+        if (line_start && c == '.') data += '.';
+        data += c;
+        line_start = false;
+    }
+    data += "\r\n.\r\n";
+    return data;
+}
+
+} // namespace
+
+ssip_client::~ssip_client() {
+    close();
+}
+
+void ssip_client::drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    state_ = state::closed;
+    greeting_left_ = 0;
+    in_.clear();
+    partial_reply_.clear();
+    partial_event_.clear();
+    replies_.clear();
+    // What a lost connection had queued is no longer ours to wait for.
+    pending_.clear();
+}
+
+void ssip_client::give_up() {
+    drop();
+    stalled_ = true;
+}
+
+void ssip_client::close() {
+    drop();
+    stalled_ = false;
+}
+
+ssip_client::clock::time_point ssip_client::call_deadline() const {
+    if (stalled_) return clock::now();
+    return clock::now() + std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
+}
+
+// The address comes from libspeechd, so SPEECHD_ADDRESS and the user's default socket are found
+// as its other clients find them.
+bool ssip_client::connect_socket() {
+    char* error = nullptr;
+    SPDConnectionAddress* address = spd_get_default_address(&error);
+    std::free(error);
+    if (!address) return false;
+    int fd = -1;
+    if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name) {
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        if (std::strlen(address->unix_socket_name) < sizeof(where.sun_path)) {
+            std::strcpy(where.sun_path, address->unix_socket_name);
+            fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0 &&
+                errno != EINPROGRESS) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    } else if (address->method == SPD_METHOD_INET_SOCKET && address->inet_socket_host) {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICSERV;
+        addrinfo* found = nullptr;
+        const std::string port = std::to_string(address->inet_socket_port);
+        if (getaddrinfo(address->inet_socket_host, port.c_str(), &hints, &found) == 0) {
+            for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+                fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            a->ai_protocol);
+                if (fd >= 0 && connect(fd, a->ai_addr, a->ai_addrlen) != 0 &&
+                    errno != EINPROGRESS) {
+                    ::close(fd);
+                    fd = -1;
+                }
+            }
+            freeaddrinfo(found);
+        }
+    }
+    SPDConnectionAddress__free(address);
+    fd_ = fd;
+    return fd >= 0;
+}
+
+bool ssip_client::ready() {
+    if (state_ == state::open) {
+        // Reports that came meanwhile; a service that went away shows here.
+        receive(clock::now());
+        if (state_ == state::open) return true;
+    }
+    const auto until = call_deadline();
+    if (state_ == state::closed) {
+        if (!connect_socket()) {
+            // The first time no service answers, libspeechd's own start of one is tried (it costs
+            // close to a second when none can start); later tries only connect, which is instant
+            // and still finds a service that came up meanwhile.
+            if (spawn_tried_) return false;
+            spawn_tried_ = true;
+            char* error = nullptr;
+            SPDConnection* spawned =
+                spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+            std::free(error);
+            if (!spawned) return false;
+            spd_close(spawned);
+            if (!connect_socket()) return false;
+        }
+        state_ = state::opening;
+        greeting_left_ = 3;
+        const std::string greeting = "SET self CLIENT_NAME \"" + client_name() +
+                                     "\"\r\nSET self NOTIFICATION all on\r\n"
+                                     "SET self PRIORITY message\r\n";
+        if (!send_all(greeting, until)) return false;
+    }
+    while (state_ == state::opening) {
+        receive(until);
+        if (clock::now() >= until) break;
+    }
+    return state_ == state::open;
+}
+
+bool ssip_client::send_all(const std::string& data, clock::time_point until) {
+    if (fd_ < 0) return false;
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOTCONN)) {
+            pollfd p{fd_, POLLOUT, 0};
+            const int wait = milliseconds_until(until);
+            if (wait == 0 || poll(&p, 1, wait) <= 0) {
+                give_up();
+                return false;
+            }
+            if (p.revents & (POLLERR | POLLHUP)) break;
+            continue;
+        }
+        break;
+    }
+    if (sent == data.size()) return true;
+    // The service went away (a broken pipe): gone, not stalled.
+    close();
+    return false;
+}
+
+void ssip_client::receive(clock::time_point until) {
+    while (fd_ >= 0) {
+        pollfd p{fd_, POLLIN, 0};
+        const int got = poll(&p, 1, milliseconds_until(until));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) {
+            // The service closed the connection or died: gone, not stalled.
+            close();
+            return;
+        }
+        in_.append(buffer, static_cast<std::size_t>(n));
+        std::size_t start = 0, end;
+        while (fd_ >= 0 && (end = in_.find('\n', start)) != std::string::npos) {
+            std::string line = in_.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            start = end + 1;
+            take_line(line);
+        }
+        if (fd_ < 0) return;
+        in_.erase(0, start);
+        // A line this long is no SSIP the service would send.
+        if (in_.size() > 65536) {
+            give_up();
+            return;
+        }
+        // Take everything already there, then go back to waiting only if still needed.
+        until = clock::now();
+    }
+}
+
+// Every line is "NNN-text" (more follows) or "NNN text" (the last); codes 7xx are the service's
+// own reports, everything else answers our requests in order.
+void ssip_client::take_line(const std::string& line) {
+    if (line.size() < 4 || line[0] < '0' || line[0] > '9') {
+        give_up();
+        return;
+    }
+    const int code = std::atoi(line.substr(0, 3).c_str());
+    const bool last = line[3] != '-';
+    const std::string text = line.substr(4);
+    if (line[0] == '7') {
+        partial_event_.push_back(text);
+        if (last) {
+            take_event(code, partial_event_);
+            partial_event_.clear();
+        }
+        return;
+    }
+    partial_reply_.push_back(text);
+    if (!last) return;
+    reply r;
+    r.code = code;
+    r.lines.swap(partial_reply_);
+    // Any answer shows the service is working again.
+    stalled_ = false;
+    if (state_ == state::opening) {
+        if (code < 200 || code >= 300) {
+            drop();
+            return;
+        }
+        if (--greeting_left_ == 0) state_ = state::open;
+        return;
+    }
+    replies_.push_back(std::move(r));
+}
+
+// A report names the message first, then our client; only the end of a message matters here.
+void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    const long id = std::strtol(lines.front().c_str(), nullptr, 10);
+    if (code == 702 || code == 703) pending_.erase(id);
+}
+
+bool ssip_client::next_reply(reply& out, clock::time_point until) {
+    while (replies_.empty()) {
+        if (fd_ < 0) return false;
+        receive(until);
+        if (!replies_.empty()) break;
+        if (fd_ < 0) return false;
+        if (clock::now() >= until) {
+            give_up();
+            return false;
+        }
+    }
+    out = std::move(replies_.front());
+    replies_.pop_front();
+    return true;
+}
+
+bool ssip_client::request(const std::string& line, int expected, reply* out,
+                          clock::time_point until) {
+    if (!send_all(line + "\r\n", until)) return false;
+    reply r;
+    if (!next_reply(r, until)) return false;
+    const bool ok = expected ? r.code == expected : r.code >= 200 && r.code < 300;
+    if (out) *out = std::move(r);
+    return ok;
+}
+
+bool ssip_client::speak(const std::string& text) {
+    const auto until = call_deadline();
+    if (!ready()) return false;
+    reply r;
+    if (!request("SPEAK", 230, nullptr, until)) {
+        // Refused: no data may follow, or its lines would be read as requests.
+        if (fd_ >= 0) drop();
+        return false;
+    }
+    if (!send_all(message_data(text), until)) return false;
+    if (!next_reply(r, until)) return false;
+    if (r.code != 225) return false;
+    if (!r.lines.empty()) {
+        char* end = nullptr;
+        const long id = std::strtol(r.lines.front().c_str(), &end, 10);
+        if (end != r.lines.front().c_str()) pending_.insert(id);
+    }
+    return true;
+}
+
+bool ssip_client::cancel_all() {
+    const auto until = call_deadline();
+    if (!ready()) return false;
+    if (!request("CANCEL all", 0, nullptr, until)) return false;
+    // Everything queued before the answer is gone; its reports may still come, and are ignored.
+    pending_.clear();
+    return true;
+}
+
+bool ssip_client::set(const std::string& setting) {
+    const auto until = call_deadline();
+    if (!ready()) return false;
+    return request("SET self " + setting, 0, nullptr, until);
+}
+
+bool ssip_client::speaking() {
+    if (fd_ < 0) return false;
+    receive(clock::now());
+    return !pending_.empty();
+}
+
+bool ssip_client::wait_quiet(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    if (seconds > 3600) seconds = 3600;
+    const auto until =
+        clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    while (fd_ >= 0 && !pending_.empty()) {
+        receive(until);
+        if (clock::now() >= until) break;
+    }
+    return pending_.empty() || fd_ < 0;
+}
