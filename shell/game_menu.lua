@@ -99,20 +99,21 @@ local function find_listed_file(game_name, id)
   end
 end
 
--- About how long the synthesizer takes to say a text at its usual rate (rather more, to be
--- safe): the next screen's first words interrupt whatever is still being said.
-local function speaking_time(text)
-  return 0.5 + #text / 12
+-- The longest any wait below gives speech: a service that never says a text has been said must
+-- not hold the game. Far longer than any of these texts takes, even at a slow rate.
+local function speech_bound(text)
+  return 10 + #text / 2
 end
 
 -- Says a text that must be heard whole before the next screen speaks (cutting off what is
--- being said when interrupt is true), and waits for it; Enter, Escape or Space go on at once.
+-- being said when interrupt is true), and waits until it has been said; Enter, Escape or Space
+-- go on at once.
 local function say_and_wait(text, interrupt)
   if interrupt then sr:speak_any_interrupt(text) else sr:speak_any(text) end
   local keyboard = tqx.keyboard()
   local clock = tqx.timer(0.001)
-  local limit = speaking_time(text) * 1000
-  while clock.count < limit do
+  local limit = speech_bound(text) * 1000
+  while sr:speaking() and clock.count < limit do
     if keyboard:key_pressed(keys.KEY_ENTER) or keyboard:key_pressed(keys.KEY_ESCAPE) or
       keyboard:key_pressed(keys.KEY_SPACE) then
       return
@@ -170,11 +171,11 @@ end
 -- The key that ends a run of linear play or survival from anywhere in it.
 local end_key = keys.KEY_END
 
--- A run of linear play or survival: a keyboard for the shell's own waits, a clock, when the
--- speech will be over, and the tally of results.
+-- A run of linear play or survival: a keyboard for the shell's own waits, a clock, until when
+-- its speech may still be waited for, and the tally of results.
 local function new_run()
-  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_end = 0, played = 0, won = 0,
-    lost = 0, unfinished = 0, failed = 0}
+  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_limit = 0, played = 0,
+    won = 0, lost = 0, unfinished = 0, failed = 0}
 end
 
 local function run_now(run)
@@ -185,22 +186,22 @@ local function end_pressed(run)
   return run.watch:key_pressed(end_key)
 end
 
--- Speech in a run; remembers how long it will take.
+-- Speech in a run, to be waited for by run_wait.
 local function run_say(run, text, interrupt)
   if text == "" then return end
   if interrupt then
     sr:speak_any_interrupt(text)
-    run.speech_end = run_now(run) + speaking_time(text)
+    run.speech_limit = run_now(run) + speech_bound(text)
   else
     sr:speak_any(text)
-    run.speech_end = math.max(run.speech_end, run_now(run)) + speaking_time(text)
+    run.speech_limit = math.max(run.speech_limit, run_now(run)) + speech_bound(text)
   end
 end
 
 -- Waits until the sound has played and the speech been said, so that the next game's first
 -- words do not cut them off. False when the player ends the run meanwhile.
 local function run_wait(run, sound)
-  while (sound and sound.playing) or run_now(run) < run.speech_end do
+  while (sound and sound.playing) or (sr:speaking() and run_now(run) < run.speech_limit) do
     if end_pressed(run) then
       if sound then sound:stop() end
       return false

@@ -1030,7 +1030,7 @@ survival() {
 # result LINE [SECONDS]: the round's result reader opened with LINE first; Down reads the next
 # line, given as LINE2, when asked: result LINE SECONDS LINE2.
 result() {
-  wait_spoken_line "$reader_help" "${2:-30}"
+  wait_reader_help "${2:-30}"
   wait_spoken_line "$1"
   if [ -n "${3:-}" ]; then
     forget_spoken
@@ -1259,3 +1259,20 @@ CONF
 socket_listening() {
   awk -v p="$1" '$NF == p && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
 }
+
+# ---- speech heard whole, the reader's help, verdicts --------------------------------------------
+
+# The result reader tells its keys in full the first time in a session, then only this.
+reader_short_help="Press enter to go on."
+
+# wait_reader_help [SECONDS]: wait (default 10 s) for the result reader's help, the full one or
+# the short one.
+wait_reader_help() {
+  _wait_spoken match "^($(_ere_quote "$reader_help")|$(_ere_quote "$reader_short_help"))\$" \
+    "${1:-10}" "the result reader's help was not spoken"
+  printf 'ok: spoken: the result reader'"'"'s help\n'
+}
+
+# _ere_quote TEXT: TEXT with every character an extended regular expression gives a meaning to
+# escaped.
+_ere_quote() { sed 's/[][\.|$(){}?+*^]/\\&/g' <<<"$1"; }

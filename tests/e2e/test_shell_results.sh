@@ -53,7 +53,7 @@ forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 wait_spoken_line Play
 forget_spoken; tap Return
-wait_spoken_line "$reader_help" 30
+wait_reader_help 30
 assert_eq "$(printf '%s\n' "Right! witch." "You spelled 3 of 5 words." "$reader_help")" \
   "$(spoken)" "everything said whole, in this order"
 forget_spoken
