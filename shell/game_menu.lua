@@ -385,7 +385,12 @@ local function room_menu(room)
   games[#games + 1] = "Back to room selection"
   -- Kept apart from the globals, which a minigame may change while it runs.
   local items, download = games, none
-  games_menu = with_cues(tqx.create_menu(items, {}))
+  -- A game's id is spoken as words: some voices read an underscore out.
+  local spoken_items = {}
+  for i, item in ipairs(items) do
+    spoken_items[i] = (i < #items - (download and 1 or 0)) and spoken_name(item) or item
+  end
+  games_menu = with_cues(tqx.create_menu(spoken_items, {}))
   while true do
     choice3 = games_menu:run_extended("", "Select a game from this room...", 1, true)
     if download and choice3 == #items - 1 then

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include <fcntl.h>
@@ -67,32 +68,32 @@ ssip_client::~ssip_client() {
     close();
 }
 
-void ssip_client::drop() {
+void ssip_client::close_connection() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    state_ = state::closed;
-    greeting_left_ = 0;
     in_.clear();
     partial_reply_.clear();
     partial_event_.clear();
-    replies_.clear();
+    owed_.clear();
     // What a lost connection had queued is no longer ours to wait for.
     pending_.clear();
-}
-
-void ssip_client::give_up() {
-    drop();
-    stalled_ = true;
+    unnumbered_ = 0;
 }
 
 void ssip_client::close() {
-    drop();
-    stalled_ = false;
+    close_connection();
 }
 
-ssip_client::clock::time_point ssip_client::call_deadline() const {
-    if (stalled_) return clock::now();
-    return clock::now() + std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
+bool ssip_client::behind() const {
+    if (owed_.empty()) return false;
+    return clock::now() - owed_.front().sent >
+           std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
+}
+
+bool ssip_client::stalled() const {
+    if (owed_.empty()) return false;
+    return clock::now() - owed_.front().sent >
+           std::chrono::microseconds(static_cast<long>(stall_seconds * 1e6));
 }
 
 // The address comes from libspeechd, so SPEECHD_ADDRESS and the user's default socket are found
@@ -141,43 +142,46 @@ bool ssip_client::connect_socket() {
 }
 
 bool ssip_client::ready() {
-    if (state_ == state::open) {
-        // Reports that came meanwhile; a service that went away shows here.
+    if (fd_ >= 0) {
+        // Answers and reports that came meanwhile; a service that went away shows here.
         receive(clock::now());
-        if (state_ == state::open) return true;
+        if (fd_ >= 0) return true;
     }
-    const auto until = call_deadline();
-    if (state_ == state::closed) {
-        if (!connect_socket()) {
-            // The first time no service answers, libspeechd's own start of one is tried (it costs
-            // close to a second when none can start); later tries only connect, which is instant
-            // and still finds a service that came up meanwhile.
-            if (spawn_tried_) return false;
-            spawn_tried_ = true;
-            char* error = nullptr;
-            SPDConnection* spawned =
-                spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
-            std::free(error);
-            if (!spawned) return false;
-            spd_close(spawned);
-            if (!connect_socket()) return false;
-        }
-        state_ = state::opening;
-        greeting_left_ = 3;
-        const std::string greeting = "SET self CLIENT_NAME \"" + client_name() +
-                                     "\"\r\nSET self NOTIFICATION all on\r\n"
-                                     "SET self PRIORITY message\r\n";
-        if (!send_all(greeting, until)) return false;
+    if (!connect_socket()) {
+        // The first time no service answers, libspeechd's own start of one is tried (it costs
+        // close to a second when none can start); later tries only connect, which is instant
+        // and still finds a service that came up meanwhile.
+        if (spawn_tried_) return false;
+        spawn_tried_ = true;
+        char* error = nullptr;
+        SPDConnection* spawned =
+            spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+        std::free(error);
+        if (!spawned) return false;
+        spd_close(spawned);
+        if (!connect_socket()) return false;
     }
-    while (state_ == state::opening) {
-        receive(until);
-        if (clock::now() >= until) break;
-    }
-    return state_ == state::open;
+    const std::string greeting = "SET self CLIENT_NAME \"" + client_name() +
+                                 "\"\r\nSET self NOTIFICATION all on\r\n"
+                                 "SET self PRIORITY message\r\n";
+    if (!send(greeting, {kind::greeting, kind::greeting, kind::greeting})) return false;
+    // A service that refuses the greeting (or has gone) shows now; one that is slow to answer is
+    // not waited for past the bound.
+    answer(next_seq_ - 1);
+    return fd_ >= 0;
 }
 
-bool ssip_client::send_all(const std::string& data, clock::time_point until) {
+bool ssip_client::send(const std::string& data, std::initializer_list<kind> answers) {
     if (fd_ < 0) return false;
+    if (owed_.size() + answers.size() > owed_limit) {
+        close_connection();
+        return false;
+    }
+    // A request is written whole or the connection is given up: half of one would put every
+    // later answer out of step. The socket's buffer holds far more than a backlog of requests,
+    // so waiting for room here only happens when the service has stopped reading.
+    const auto until =
+        clock::now() + std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
     std::size_t sent = 0;
     while (sent < data.size()) {
         const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -189,19 +193,36 @@ bool ssip_client::send_all(const std::string& data, clock::time_point until) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOTCONN)) {
             pollfd p{fd_, POLLOUT, 0};
             const int wait = milliseconds_until(until);
-            if (wait == 0 || poll(&p, 1, wait) <= 0) {
-                give_up();
-                return false;
-            }
-            if (p.revents & (POLLERR | POLLHUP)) break;
-            continue;
+            if (wait > 0 && poll(&p, 1, wait) > 0 && !(p.revents & (POLLERR | POLLHUP))) continue;
         }
         break;
     }
-    if (sent == data.size()) return true;
-    // The service went away (a broken pipe): gone, not stalled.
-    close();
-    return false;
+    if (sent < data.size()) {
+        close_connection();
+        return false;
+    }
+    const auto now = clock::now();
+    for (kind k : answers) {
+        owed_.push_back({k, next_seq_++, now});
+        if (k == kind::message) ++unnumbered_;
+    }
+    return true;
+}
+
+int ssip_client::answer(long seq) {
+    watched_seq_ = seq;
+    watched_code_ = 0;
+    if (!behind()) {
+        const auto until =
+            clock::now() + std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
+        while (fd_ >= 0 && !owed_.empty() && owed_.front().seq <= seq && clock::now() < until)
+            receive(until);
+    } else {
+        receive(clock::now());
+    }
+    watched_seq_ = -1;
+    if (fd_ < 0) return -1;
+    return watched_code_;
 }
 
 void ssip_client::receive(clock::time_point until) {
@@ -214,8 +235,8 @@ void ssip_client::receive(clock::time_point until) {
         const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) {
-            // The service closed the connection or died: gone, not stalled.
-            close();
+            // The service closed the connection or died.
+            close_connection();
             return;
         }
         in_.append(buffer, static_cast<std::size_t>(n));
@@ -230,7 +251,7 @@ void ssip_client::receive(clock::time_point until) {
         in_.erase(0, start);
         // A line this long is no SSIP the service would send.
         if (in_.size() > 65536) {
-            give_up();
+            close_connection();
             return;
         }
         // Take everything already there, then go back to waiting only if still needed.
@@ -242,36 +263,58 @@ void ssip_client::receive(clock::time_point until) {
 // own reports, everything else answers our requests in order.
 void ssip_client::take_line(const std::string& line) {
     if (line.size() < 4 || line[0] < '0' || line[0] > '9') {
-        give_up();
+        close_connection();
         return;
     }
     const int code = std::atoi(line.substr(0, 3).c_str());
     const bool last = line[3] != '-';
     const std::string text = line.substr(4);
-    if (line[0] == '7') {
-        partial_event_.push_back(text);
-        if (last) {
-            take_event(code, partial_event_);
-            partial_event_.clear();
-        }
-        return;
-    }
-    partial_reply_.push_back(text);
+    std::vector<std::string>& partial = line[0] == '7' ? partial_event_ : partial_reply_;
+    partial.push_back(text);
     if (!last) return;
-    reply r;
-    r.code = code;
-    r.lines.swap(partial_reply_);
-    // Any answer shows the service is working again.
-    stalled_ = false;
-    if (state_ == state::opening) {
-        if (code < 200 || code >= 300) {
-            drop();
-            return;
-        }
-        if (--greeting_left_ == 0) state_ = state::open;
+    std::vector<std::string> lines;
+    lines.swap(partial);
+    if (line[0] == '7') {
+        take_event(code, lines);
+    } else {
+        take_reply(code, lines);
+    }
+}
+
+void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
+    if (owed_.empty()) {
+        // An answer to nothing we asked: the two sides are out of step.
+        close_connection();
         return;
     }
-    replies_.push_back(std::move(r));
+    const owed request = owed_.front();
+    owed_.pop_front();
+    if (request.seq == watched_seq_) watched_code_ = code;
+    const bool ok = code >= 200 && code < 300;
+    switch (request.what) {
+    case kind::greeting:
+        if (!ok) close_connection();
+        break;
+    case kind::speak:
+        // A refused SPEAK makes the service read the message's lines as requests.
+        if (code != 230) close_connection();
+        break;
+    case kind::message:
+        --unnumbered_;
+        if (code == 225 && !lines.empty()) {
+            char* end = nullptr;
+            const long id = std::strtol(lines.front().c_str(), &end, 10);
+            if (end != lines.front().c_str()) pending_.insert(id);
+        }
+        break;
+    case kind::cancel:
+        // Everything queued before the answer is gone; its reports may still come, and are
+        // ignored.
+        if (ok) pending_.clear();
+        break;
+    case kind::setting:
+        break;
+    }
 }
 
 // A report names the message first, then our client; only the end of a message matters here.
@@ -281,71 +324,32 @@ void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
     if (code == 702 || code == 703) pending_.erase(id);
 }
 
-bool ssip_client::next_reply(reply& out, clock::time_point until) {
-    while (replies_.empty()) {
-        if (fd_ < 0) return false;
-        receive(until);
-        if (!replies_.empty()) break;
-        if (fd_ < 0) return false;
-        if (clock::now() >= until) {
-            give_up();
-            return false;
-        }
-    }
-    out = std::move(replies_.front());
-    replies_.pop_front();
-    return true;
-}
-
-bool ssip_client::request(const std::string& line, int expected, reply* out,
-                          clock::time_point until) {
-    if (!send_all(line + "\r\n", until)) return false;
-    reply r;
-    if (!next_reply(r, until)) return false;
-    const bool ok = expected ? r.code == expected : r.code >= 200 && r.code < 300;
-    if (out) *out = std::move(r);
-    return ok;
-}
-
 bool ssip_client::speak(const std::string& text) {
-    const auto until = call_deadline();
     if (!ready()) return false;
-    reply r;
-    if (!request("SPEAK", 230, nullptr, until)) {
-        // Refused: no data may follow, or its lines would be read as requests.
-        if (fd_ >= 0) drop();
-        return false;
-    }
-    if (!send_all(message_data(text), until)) return false;
-    if (!next_reply(r, until)) return false;
-    if (r.code != 225) return false;
-    if (!r.lines.empty()) {
-        char* end = nullptr;
-        const long id = std::strtol(r.lines.front().c_str(), &end, 10);
-        if (end != r.lines.front().c_str()) pending_.insert(id);
-    }
-    return true;
+    if (!send("SPEAK\r\n" + message_data(text), {kind::speak, kind::message})) return false;
+    const int code = answer(next_seq_ - 1);
+    return code == 0 || code == 225;
 }
 
 bool ssip_client::cancel_all() {
-    const auto until = call_deadline();
     if (!ready()) return false;
-    if (!request("CANCEL all", 0, nullptr, until)) return false;
-    // Everything queued before the answer is gone; its reports may still come, and are ignored.
-    pending_.clear();
-    return true;
+    if (!send("CANCEL all\r\n", {kind::cancel})) return false;
+    const int code = answer(next_seq_ - 1);
+    return code == 0 || (code >= 200 && code < 300);
 }
 
 bool ssip_client::set(const std::string& setting) {
-    const auto until = call_deadline();
     if (!ready()) return false;
-    return request("SET self " + setting, 0, nullptr, until);
+    if (!send("SET self " + setting + "\r\n", {kind::setting})) return false;
+    const int code = answer(next_seq_ - 1);
+    return code == 0 || (code >= 200 && code < 300);
 }
 
 bool ssip_client::speaking() {
     if (fd_ < 0) return false;
     receive(clock::now());
-    return !pending_.empty();
+    if (stalled()) return false;
+    return !pending_.empty() || unnumbered_ > 0;
 }
 
 bool ssip_client::wait_quiet(double seconds) {
@@ -353,9 +357,9 @@ bool ssip_client::wait_quiet(double seconds) {
     if (seconds > 3600) seconds = 3600;
     const auto until =
         clock::now() + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
-    while (fd_ >= 0 && !pending_.empty()) {
-        receive(until);
-        if (clock::now() >= until) break;
+    while (speaking()) {
+        if (clock::now() >= until) return false;
+        receive(std::min(until, clock::now() + std::chrono::milliseconds(100)));
     }
-    return pending_.empty() || fd_ < 0;
+    return true;
 }

@@ -3,39 +3,47 @@
 
 #include <chrono>
 #include <deque>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 // libspeechd waits for every answer of the service for as long as it takes, so a service that
-// stalls (stopped, swapped out, hung) would hold the whole game. This client writes the same
-// requests itself over a non-blocking socket and waits for each call's answers at most
-// `reply_bound` seconds in all. A call that runs out of time drops the connection; the next one
-// opens a fresh one without waiting for it, and speech is back as soon as the service answers
-// that. The service's reports of messages begun, ended and cancelled tell which of ours are still
-// to be said.
+// stalls (stopped, swapped out, hung, or busy starting its voice) would hold the whole game. This
+// client writes the same requests itself over a non-blocking socket without waiting to send
+// them: the service reads them in order, and its answers are matched to them in order whenever
+// they come. A call waits for its own answers at most `reply_bound` seconds, and not at all while
+// earlier answers are overdue; speech is back as soon as the service catches up. The service's
+// reports of messages begun, ended and cancelled tell which of ours are still to be said.
 class ssip_client {
   public:
     using clock = std::chrono::steady_clock;
 
     // The longest a speech call waits for the service, in seconds. The service answers in well
-    // under a millisecond, so this only ever runs out when it has stopped or hangs; short enough
+    // under a millisecond, so this only runs out when it has stopped or is held up; short enough
     // that a key press is still answered at once.
     static constexpr double reply_bound = 0.25;
+    // A service this many seconds behind with its answers is taken for stalled: what it still owes
+    // no longer counts as being said, so no wait for speech hangs on it.
+    static constexpr double stall_seconds = 3;
+    // Requests owed an answer beyond this many mean the service is not reading them; the
+    // connection is given up rather than let the backlog grow.
+    static constexpr std::size_t owed_limit = 256;
 
     ssip_client() = default;
     ~ssip_client();
     ssip_client(const ssip_client&) = delete;
     ssip_client& operator=(const ssip_client&) = delete;
 
-    // Whether the connection is ready for requests; opens one when there is none. True at once
-    // while ready.
+    // Whether a connection is open; opens one (and greets the service) when there is none.
     bool ready();
-    // Queues a message (text already fit for the service); true once the service took it.
+    // Queues a message (text already fit for the service). False if the service refused it or the
+    // connection failed; true once it took it, or while its answer is still to come.
     bool speak(const std::string& text);
-    // Cancels everything being said or queued, ours and everyone's; true if the service did.
+    // Cancels everything being said or queued, ours and everyone's. False if the service refused
+    // or the connection failed.
     bool cancel_all();
-    // Sends "SET self <setting>" (for example "RATE 20"); true if the service accepted it.
+    // Sends "SET self <setting>" (for example "RATE 20"); false if refused or not sent.
     bool set(const std::string& setting);
     // Whether a message of ours is still being said or waits to be.
     bool speaking();
@@ -44,37 +52,41 @@ class ssip_client {
     void close();
 
   private:
-    struct reply {
-        int code = 0;
-        std::vector<std::string> lines;
+    enum class kind { greeting, speak, message, cancel, setting };
+    struct owed {
+        kind what;
+        long seq;
+        clock::time_point sent;
     };
-    enum class state { closed, opening, open };
 
     bool connect_socket();
     // Reads whatever the service has sent, waiting for it until `until` at most.
     void receive(clock::time_point until);
     void take_line(const std::string& line);
+    void take_reply(int code, const std::vector<std::string>& lines);
     void take_event(int code, const std::vector<std::string>& lines);
-    bool send_all(const std::string& data, clock::time_point until);
-    // The next answer to a request of ours, waited for until `until`; false (and the connection
-    // dropped) if none came.
-    bool next_reply(reply& out, clock::time_point until);
-    // Sends one request line; true if its answer has the expected code (any success for 0).
-    bool request(const std::string& line, int expected, reply* out, clock::time_point until);
-    clock::time_point call_deadline() const;
-    // Ends a connection the service failed to answer in time: it cannot be trusted to be in step.
-    void give_up();
-    void drop();
+    // Writes requests whole, each owing one answer of the kinds given; false (and the
+    // connection closed) if they could not be written.
+    bool send(const std::string& data, std::initializer_list<kind> answers);
+    // Waits, unless the service is already behind, until request `seq` has been answered or the
+    // bound passes. The answer's code, or 0 when it has not come (yet), or -1 when the
+    // connection was lost.
+    int answer(long seq);
+    bool behind() const;
+    bool stalled() const;
+    void close_connection();
 
     int fd_ = -1;
-    state state_ = state::closed;
-    // Answers still owed to the greeting sent on opening.
-    int greeting_left_ = 0;
-    // Set when the service failed to answer in time; until it answers again, nothing waits on it.
-    bool stalled_ = false;
     bool spawn_tried_ = false;
     std::string in_;
     std::vector<std::string> partial_reply_, partial_event_;
-    std::deque<reply> replies_;
+    std::deque<owed> owed_;
+    long next_seq_ = 0;
+    // The answer codes of recent requests, by sequence number, while a call waits for them.
+    long watched_seq_ = -1;
+    int watched_code_ = 0;
+    // Messages the service has queued for us and not yet reported ended or cancelled.
     std::set<long> pending_;
+    // Messages sent whose answer (and so whose number) has not come yet.
+    int unnumbered_ = 0;
 };

@@ -957,7 +957,7 @@ to_game_menu() {
   wait_spoken_line "$2"
   forget_spoken; tap Return
   wait_spoken_line "Select a game from this room..." 20
-  wait_spoken_line "$3"
+  wait_spoken_line "${3//_/ }"
   forget_spoken; tap Return
   wait_spoken_line "$game_intro"
   wait_spoken_line Play

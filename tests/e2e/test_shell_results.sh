@@ -46,7 +46,7 @@ wait_spoken_line "Select a room of the house"
 wait_spoken_line attic
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line last_words
+wait_spoken_line "last words"
 
 echo "--- the game's last words, its result, then the help"
 forget_spoken; tap Return
@@ -72,7 +72,7 @@ failing() {
   forget_spoken; tap Return
   wait_spoken_line "$list_intro"
   for ((i = 1; i < position; i++)); do forget_spoken; tap Down; done
-  wait_spoken_line "$game"
+  wait_spoken_line "${game//_/ }"
   forget_spoken; tap Return
   wait_spoken_line "$game_intro"
   for i in 1 2; do

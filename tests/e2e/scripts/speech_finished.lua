@@ -49,27 +49,33 @@ t.eq(sr:speaking(), true, "still speaking")
 t.eq(sr:wait_speech(10), true, "a longer wait sees it said")
 
 -- The service stopped: no call waits longer than a quarter of a second, and after the first none
--- waits at all; the wait answers at once.
+-- waits at all. A wait for speech lasts at most its bound, and once the service has owed its
+-- answers for three seconds nothing counts as being said.
+clear_record()
 os.execute("kill -STOP " .. service)
 local longest, total = 0, 0
 for i = 1, 10 do
-  local ok, spent = timed(function() return sr:speak_any_interrupt("stopped " .. i) end)
-  t.eq(ok, false, "speech while the service is stopped answers false")
+  local _, spent = timed(function() return sr:speak_any_interrupt("stopped " .. i) end)
   longest, total = math.max(longest, spent), total + spent
 end
 io.stderr:write(string.format("stopped service: longest call %.3f s, ten calls %.3f s\n",
   longest, total))
 t.truthy(longest <= 0.3, "no call waited past the bound (longest " .. longest .. " s)")
 t.truthy(total <= 0.4, "only one call waited at all (ten took " .. total .. " s)")
+done, took = timed(function() return sr:wait_speech(0.5) end)
+t.eq(done, false, "a wait on a stopped service does not see its speech said")
+t.truthy(took < 0.7, "and lasts its bound (" .. took .. " s)")
+tqx.rest(3)
+t.eq(sr:speaking(), false, "after three seconds nothing counts as being said")
 done, took = timed(function() return sr:wait_speech(5) end)
-t.truthy(took < 0.1, "the wait does not wait on a stopped service (" .. took .. " s)")
-t.eq(sr:speaking(), false, "nothing counts as being said meanwhile")
+t.truthy(done and took < 0.1, "and a wait answers at once (" .. took .. " s)")
 
--- Continued: the next call speaks again.
-clear_record()
+-- Continued: the service catches up with what it was sent, each text cancelling the one before,
+-- and the next text is said after the last of them.
 os.execute("kill -CONT " .. service)
-tqx.rest(0.1)
-local ok = sr:speak_any("Back again.")
-t.eq(ok, true, "speech after the service continued")
+-- A moment for the service to take up its work again.
+tqx.rest(0.2)
+t.eq(sr:speak_any("Back again."), true, "speech after the service continued")
 t.eq(sr:wait_speech(10), true, "and its end is heard")
-t.same_list(sp.lines(record), {"Back again."}, "what was said while it was stopped was dropped")
+t.same_list(sp.lines(record), {"stopped 10", "Back again."},
+  "of what was sent while it was stopped, only the last text was said")
