@@ -64,6 +64,42 @@ end
 
 local keys = tqx.keys
 
+-- The menu music fades under the next screen's first words rather than before them, so that
+-- the player hears the answer to Enter at once: every rest the next screen takes steps the fade
+-- (from 0 dB to -50 dB over 2.5 seconds, as tqx.fade), which ends with the music stopped.
+local music_fade = nil
+local fade_seconds, fade_floor = 2.5, -50
+local plain_rest = tqx.rest
+
+local function step_music_fade()
+  local fade = music_fade
+  if not fade then return end
+  local t = fade.clock.count / 1000
+  if t >= fade_seconds then
+    music_fade = nil
+    fade.sound:stop()
+  else
+    fade.sound.gain = fade_floor * t / fade_seconds
+  end
+end
+
+tqx.rest = function(...)
+  step_music_fade()
+  return plain_rest(...)
+end
+
+-- fade_music_under(sound): starts the fade of sound (the menu music) and returns at once.
+function fade_music_under(sound)
+  if type(sound) ~= "userdata" then return end
+  sound.gain = 0
+  music_fade = {sound = sound, clock = tqx.timer(0.001)}
+end
+
+-- stop_music_fade(): forgets a fade still under way, before the music is started again.
+function stop_music_fade()
+  music_fade = nil
+end
+
 local function with_cues(menu)
   menu.select = select
   menu.move = move
@@ -289,7 +325,7 @@ local function run_summary(run, mode, why)
 end
 
 function linear_play(survival)
-  tqx.fade(music)
+  fade_music_under(music)
   games = list_available_games()
   if #rooms() == 0 then
     if type(kb) ~= "userdata" then kb = tqx.keyboard() end
@@ -342,12 +378,14 @@ local function one_game_menu(game_name)
   while true do
     choice4 = menu2:run_extended("", "Select an option from the menu", 1, true)
     if choice4 == -1 or choice4 == 0 or choice4 == 3 then return end
-    tqx.fade(music)
     if choice4 == 2 then
+      tqx.fade(music)
       tqx.learn_sounds("sounds/" .. underscored(game_name))
     else
+      fade_music_under(music)
       run_game(game_name)
     end
+    stop_music_fade()
     music.gain = 0
     music:play()
   end

@@ -37,6 +37,7 @@ music:load("sounds/menu_music.opus")
 music.loops = true
 
 while true do
+  stop_music_fade()
   music.gain = 0
   music:play()
   choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
@@ -47,12 +48,13 @@ while true do
   elseif choice == 3 then
     linear_play(true)
   elseif choice == 4 then
-    tqx.fade(music)
+    fade_music_under(music)
     display_file("README")
   elseif choice == 5 then
-    tqx.fade(music)
+    fade_music_under(music)
     display_file("credits.txt")
   end
   if choice == -1 or choice == 0 or choice == 6 then break end
 end
+stop_music_fade()
 tqx.fade(music)
