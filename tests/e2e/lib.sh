@@ -1145,7 +1145,7 @@ LUA
   rm -f result errors.log al.log
   start_script hrir.lua "$1"
   wait_spoken_line "$HRIR_INTRO"
-  wait_spoken_line "Male, Long curly hair"
+  wait_spoken_line "Male, Long curly hair, 1 of 51"
 }
 
 # listings: how many times the program listed the device's data sets, once per demo start
