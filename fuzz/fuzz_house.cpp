@@ -13,6 +13,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "fuzz/lua_line_counters.h"
 #include "fuzz/scratch_file.h"
 #include "lua_engine.h"
 #include "tqx_namespace.h"
@@ -41,20 +42,6 @@ return function(text)
   assert(saved == nil or type(saved) == "string", "encode gave " .. type(saved))
 end
 )lua";
-
-// LuaJIT is not instrumented, so the Lua code's own paths are fed to libFuzzer as extra
-// counters: each step from one source line to the next bumps one counter.
-__attribute__((section("__libfuzzer_extra_counters"))) uint8_t lua_steps[1 << 16];
-uintptr_t previous_line = 0;
-
-void line_hook(lua_State* L, lua_Debug* ar) {
-    if (!lua_getinfo(L, "S", ar)) return;
-    const uintptr_t here =
-        reinterpret_cast<uintptr_t>(ar->source) * 31 + static_cast<uintptr_t>(ar->currentline);
-    const uintptr_t step = (here ^ (previous_line >> 1)) * 0x9E3779B97F4A7C15u;
-    ++lua_steps[step >> (64 - 16)];
-    previous_line = here;
-}
 
 LuaEngine* engine = nullptr;
 int checker = LUA_NOREF;

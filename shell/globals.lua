@@ -333,6 +333,25 @@ local function has_object_saved_as_list(value)
   return false
 end
 
+-- A name with nothing for the synthesizer to say: only control characters (C0, DEL, C1) and
+-- white space. Such a room or game would be a silent menu item.
+local function unspeakable(name)
+  if type(name) ~= "string" or name == "" then return false end
+  return string.find((string.gsub(name, "\194[\128-\159]", "")), "^[%c%s]*$") ~= nil
+end
+
+-- Rooms and games whose names cannot be spoken are named by their place: "Room 2", "Game 1".
+local function give_spoken_names(value)
+  for i, room in ipairs(value) do
+    if unspeakable(room.name) then room.name = "Room " .. i end
+    if type(room.games) == "table" then
+      for j, game in ipairs(room.games) do
+        if type(game) == "table" and unspeakable(game.name) then game.name = "Game " .. j end
+      end
+    end
+  end
+end
+
 -- Decodes a house document (the server's answer or the saved file) and checks it; returns the
 -- house, or nil and why not.
 function house_from_text(text)
@@ -347,13 +366,18 @@ function house_from_text(text)
   -- The decoder takes an array, an object or true as an object's key, which can never be saved
   -- again: such a house would end the start with an error.
   if not pcall(json.encode, value, {}) then return nil, "a key that is not a string" end
+  give_spoken_names(value)
   return value
 end
 
+-- A data directory that is not absolute (from a relative HOME or XDG_DATA_HOME) is no place to
+-- keep the house: it would depend on the working directory. It is ignored, as the XDG base
+-- directory rules say, and the house is then neither read nor saved.
 local data_path = tqx.get_data_path("3QX Solutions", "Gloam Manor")
-local saved_house = data_path .. "house.json"
+if string.sub(data_path, 1, 1) ~= "/" then data_path = nil end
+local saved_house = data_path and data_path .. "house.json"
 
-f = io.open(saved_house, "r")
+f = saved_house and io.open(saved_house, "r")
 if f then
   contents = f:read("*a") or ""
   f:close()
@@ -365,54 +389,14 @@ if f then
   end
 end
 
--- A connection for the house download whose every wait ends by one deadline for the whole
--- download, however the server spaces its bytes.
-local function connection_until(deadline)
-  local socket = require("socket")
-  return function()
-    local sock, problem = socket.tcp()
-    if not sock then return nil, problem end
-    local function bounded(method)
-      return function(_, ...)
-        local left = deadline - socket.gettime()
-        if left <= 0 then return nil, "timeout" end
-        sock:settimeout(left)
-        return sock[method](sock, ...)
-      end
-    end
-    return {
-      connect = bounded("connect"),
-      send = bounded("send"),
-      receive = bounded("receive"),
-      settimeout = function() return 1 end,
-      close = function() return sock:close() end,
-      getfd = function() return sock:getfd() end,
-      dirty = function() return sock:dirty() end,
-    }
-  end
-end
-
--- GETs the house document: its text, or nil and why not.
+-- GETs the house document: its text, or nil and why not. Every read is bounded and one deadline
+-- holds for the whole download, whatever the server sends.
 local function download_house(url)
-  local parts, size = {}, 0
-  local function sink(chunk)
-    if chunk then
-      size = size + #chunk
-      if size > house_size_limit then
-        return nil, "house document larger than " .. house_size_limit .. " bytes"
-      end
-      parts[#parts + 1] = chunk
-    end
-    return 1
-  end
-  local deadline = require("socket").gettime() + house_deadline
-  local ok, problem = http.request({url = url, sink = sink, create = connection_until(deadline)})
-  if not ok then return nil, problem end
-  return table.concat(parts)
+  return require("house_http").get(url, {seconds = house_deadline, body = house_size_limit})
 end
 
--- Downloaded text is only ever decoded as JSON, never loaded as code. The client raises for some
--- addresses (an https one wants a TLS module that may be missing); that is one more failure.
+-- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises (its
+-- socket module missing, say) is one more failure.
 local fetched
 fetched, a, b = pcall(download_house, json_url)
 if not fetched then a, b = nil, a end
@@ -455,8 +439,8 @@ local function save_house(text)
 end
 
 str = json.encode(house, {})
-make_dirs(data_path)
-if not (str and save_house(str)) then tqx.log("Could not write house file!") end
+if data_path then make_dirs(data_path) end
+if not (str and data_path and save_house(str)) then tqx.log("Could not write house file!") end
 
 function display_file(filename)
   fileContents = {}

@@ -6,8 +6,8 @@ local t = require("testlib")
 json = require("dkjson")
 require("lfs")
 -- No network here: the house download fails the way an unreachable server does.
-http = {request = function(request)
-  requested_url = type(request) == "table" and request.url or request
+package.loaded.house_http = {get = function(url)
+  requested_url = url
   return nil, "network is unreachable"
 end}
 require("globals")
@@ -80,6 +80,21 @@ t.eq(two and two[1].games[1].name, "g", "a valid house decodes")
 t.eq(two and two[2].name, 5, "a room named by a number is a room")
 local with_n = house_from_text('[{"name":"porch","n":1e308,"games":[]}]')
 t.eq(with_n and with_n[1].n, 1e308, "an object with other members beside n is saved as an object")
+
+-- A room or game whose name is only control characters or white space would be a silent menu
+-- item: it is named by its place. Names with something to say keep it.
+local unnamed = house_from_text('[{"name":"porch","games":[]},' ..
+  '{"name":"\\u0001\\u0007\\u001f\\u007f","games":[{"name":"\\t\\r\\n "},{"name":"ring_toss"},' ..
+  '{"name":"\\u0085\\u009f"}]},' ..
+  '{"name":" ","games":[]},{"name":"\\u0001attic","games":[{"name":"\\ufffd"}]}]')
+t.eq(unnamed and unnamed[2].name, "Room 2", "a room named by control characters")
+t.eq(unnamed and unnamed[2].games[1].name, "Game 1", "a game named by control characters")
+t.eq(unnamed and unnamed[2].games[2].name, "ring_toss", "a game with a name keeps it")
+t.eq(unnamed and unnamed[2].games[3].name, "Game 3", "a game named by C1 control characters")
+t.eq(unnamed and unnamed[3].name, "Room 3", "a room named by a space")
+t.eq(unnamed and unnamed[4].name, "\1attic", "a name with words beside a control character")
+t.eq(unnamed and unnamed[4].games[1].name, "\239\191\189", "a replacement character is spoken")
+t.eq(unnamed and unnamed[1].name, "porch", "the other rooms keep their names")
 
 -- format_time: the examples a player hears.
 local times = {
