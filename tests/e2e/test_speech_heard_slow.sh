@@ -9,7 +9,6 @@ set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 source "$SRC_DIR/tests/e2e/slow_speech.sh"
 
-main_intro="Select an option from the menu by pressing enter."
 linear_words="Linear play. Press End at any time to end the run."
 survival_words="Survival mode. Press End at any time to end the run."
 linear_summary="Linear play is over: you played every game. 1 game played, 1 won, 0 lost."
