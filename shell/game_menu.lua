@@ -100,6 +100,14 @@ function stop_music_fade()
   music_fade = nil
 end
 
+-- finish_music_fade(): ends a fade still under way with the music stopped, as a game's play
+-- begins: nothing of the menus may sound under the round.
+function finish_music_fade()
+  local fade = music_fade
+  music_fade = nil
+  if fade then fade.sound:stop() end
+end
+
 local function with_cues(menu)
   menu.select = select
   menu.move = move

@@ -40,23 +40,18 @@ int milliseconds_until(ssip_client::clock::time_point until) {
                             1);
 }
 
-// A message's text as SSIP data: lines end in CR LF, a line that starts with a dot gets a second
-// one (a dot alone would end the message), and a dot alone on the last line ends it.
+// A message's text as SSIP data, as libspeechd sends it: the text unchanged but for a dot that
+// starts it or follows a CR LF, which gets a second one (the service takes one away again; a
+// dot alone on a line would end the message), then CR LF, a dot and CR LF to end it.
 std::string message_data(const std::string& text) {
     std::string data;
     data.reserve(text.size() + 16);
-    bool line_start = true;
+    if (!text.empty() && text[0] == '.') data += '.';
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            data += "\r\n";
-            line_start = true;
-            continue;
-        }
-        if (line_start && c == '.') data += '.';
-        data += c;
-        line_start = false;
+        data += text[i];
+        if (text[i] == '\n' && i > 0 && text[i - 1] == '\r' && i + 1 < text.size() &&
+            text[i + 1] == '.')
+            data += '.';
     }
     data += "\r\n.\r\n";
     return data;
