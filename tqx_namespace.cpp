@@ -337,6 +337,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("stop_all", &sound_pool3d::stop_all)
         .add_function("set_hrtf", &sound_pool3d::set_hrtf)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        // For games, beyond the designed members above.
+        .add_function("play_sound_looping", &sound_pool3d::play_sound_looping)
+        .add_function("sound_is_playing", &sound_pool3d::sound_is_playing)
+        .add_function("set_sound_gain", &sound_pool3d::set_sound_gain)
+        .add_function("sound_length", &sound_pool3d::sound_length)
+        .add_data("frees_finished", &sound_pool3d::frees_finished)
         .end_class();
 
     // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---

@@ -36,6 +36,10 @@ class sound3d {
     bool get_playing() const;
     bool get_paused() const;
     bool is_active() const;
+    // The source's gain in decibels, held to -100 .. 0 (0 is the file's own level).
+    bool set_gain(float gain_db);
+    // Seconds of the loaded file at its own rate; 0 when nothing is loaded.
+    double get_length() const;
 
     // The one listener: facing vector, then up vector.
     static bool set_listener_ori(float x, float y, float z, float up_x, float up_y, float up_z);

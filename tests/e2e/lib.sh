@@ -1260,6 +1260,27 @@ socket_listening() {
   awk -v p="$1" '$NF == p && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
 }
 
+# ---- phases of a driven script, each recorded while it holds --------------------------------------
+# record_phases NAME...: for each NAME in turn, wait (10 s) for the script to create at_NAME,
+# record the sink for 0.8 s into NAME.wav, keep all but its first 0.1 s as NAME.cut.wav, then
+# create go_NAME so that the script goes on. The script's side waits for go_NAME after making
+# at_NAME.
+record_phases() {
+  local p i
+  for p in "$@"; do
+    for ((i = 0; i < 1000; i++)); do
+      [[ -e at_$p ]] && break
+      _nap 0.01
+    done
+    [[ -e at_$p ]] || { _show_err; fail "script never reached phase $p"; }
+    record_start "$p.wav"
+    sleep 0.8
+    record_stop
+    sox "$p.wav" "$p.cut.wav" trim 0.1
+    touch "go_$p"
+  done
+}
+
 # ---- speech heard whole, the reader's help, verdicts --------------------------------------------
 
 # The result reader tells its keys in full the first time in a session, then only this.
