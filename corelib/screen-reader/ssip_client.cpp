@@ -1,6 +1,7 @@
 // SSIP over a non-blocking socket: the greeting, messages, cancelling and the service's reports.
 #include "corelib/screen-reader/ssip_client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,12 @@ bool ssip_client::behind() const {
            std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
 }
 
+// Stalled: owing answers, and silent for a while both since the oldest request and since the
+// service last sent anything (one that is catching up is only behind).
 bool ssip_client::stalled() const {
     if (owed_.empty()) return false;
-    return clock::now() - owed_.front().sent >
-           std::chrono::microseconds(static_cast<long>(stall_seconds * 1e6));
+    const auto since = std::max(owed_.front().sent, last_heard_);
+    return clock::now() - since > std::chrono::microseconds(static_cast<long>(stall_seconds * 1e6));
 }
 
 // The address comes from libspeechd, so SPEECHD_ADDRESS and the user's default socket are found
@@ -234,6 +237,7 @@ void ssip_client::receive(clock::time_point until) {
             close_connection();
             return;
         }
+        last_heard_ = clock::now();
         in_.append(buffer, static_cast<std::size_t>(n));
         std::size_t start = 0, end;
         while (fd_ >= 0 && (end = in_.find('\n', start)) != std::string::npos) {

@@ -82,6 +82,8 @@ class ssip_client {
     std::vector<std::string> partial_reply_, partial_event_;
     std::deque<owed> owed_;
     long next_seq_ = 0;
+    // When the service last sent anything.
+    clock::time_point last_heard_{};
     // The answer codes of recent requests, by sequence number, while a call waits for them.
     long watched_seq_ = -1;
     int watched_code_ = 0;

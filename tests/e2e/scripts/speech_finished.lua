@@ -73,8 +73,8 @@ t.truthy(done and took < 0.1, "and a wait answers at once (" .. took .. " s)")
 -- Continued: the service catches up with what it was sent, each text cancelling the one before,
 -- and the next text is said after the last of them.
 os.execute("kill -CONT " .. service)
--- A moment for the service to take up its work again.
-tqx.rest(0.2)
+-- A moment for the service to take up its work again: it catches up with ten cancelled texts.
+tqx.rest(1)
 t.eq(sr:speak_any("Back again."), true, "speech after the service continued")
 t.eq(sr:wait_speech(10), true, "and its end is heard")
 t.same_list(sp.lines(record), {"stopped 10", "Back again."},
