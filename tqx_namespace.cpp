@@ -10,6 +10,7 @@
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
@@ -19,7 +20,10 @@
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/misc/player_settings.h"
 #include "corelib/misc/resources_path.h"
+#include "corelib/misc/script_watch.h"
+#include "corelib/misc/settings_menu.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
@@ -35,13 +39,32 @@ namespace {
 
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
+    // A rest of no time is no rest: a loop of them still holds the processor.
     if (!(seconds > 0)) return;
+    script_watch::resting resting;
     if (al_is_system_installed()) {
         sound::tend_output();
         al_rest(seconds);
+        quick_keys::look();
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+
+// The engine calls that block the script while they wait for time, keys or a sound: to the
+// runaway watch each counts as a rest. Published in place of the plain function or method.
+template <auto F> struct resting_call;
+template <class R, class... A, R (*F)(A...)> struct resting_call<F> {
+    static R call(A... a) {
+        script_watch::resting resting;
+        return F(std::forward<A>(a)...);
+    }
+};
+template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> {
+    static R call(T* obj, A... a) {
+        script_watch::resting resting;
+        return (obj->*M)(std::forward<A>(a)...);
+    }
+};
 
 } // namespace
 
@@ -173,6 +196,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_variable("arg", &args, true)
         .add_function("game_window", &game_window_luabridge)
         .add_function("rest", &rest);
+    lua_pushcfunction(L, &script_watch::guarded_call);
+    binding::raw_setfield(L, tqx.table(), "guarded_call");
 
     // --- Speech: screen_reader ---
     tqx.begin_class<screen_reader>("screen_reader")
@@ -280,7 +305,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_constructor<>()
         .add_function("key_down", &keyboard::key_down)
         .add_function("key_pressed", &keyboard::key_pressed)
-        .add_function("get_chars", &keyboard_get_chars_luabridge)
+        .add_function("get_chars", &resting_call<&keyboard_get_chars_luabridge>::call)
         .add_function("clear", &keyboard::clear)
         .add_function("clear_key", &keyboard::clear_key)
         .add_data("sticky", &keyboard::sticky)
@@ -294,8 +319,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_property("items", &dynamic_menu::get_item_count)
         .add_property("position", &dynamic_menu::get_position)
         .add_function("reset", &dynamic_menu::reset)
-        .add_function("run", &dynamic_menu::run)
-        .add_function("run_extended", &dynamic_menu::run_extended)
+        .add_function("run", &resting_call<&dynamic_menu::run>::call)
+        .add_function("run_extended", &resting_call<&dynamic_menu::run_extended>::call)
         .add_function("set_font", &dynamic_menu::set_font)
         .add_function("set_display", &menu_set_display_luabridge)
         .add_data("wrap", &dynamic_menu::wrap)
@@ -348,20 +373,21 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
-        .add_function("generic_menu", &generic_menu)
-        .add_function("power_bar", &power_bar)
-        .add_function("direction_bar", &direction_bar);
+        .add_function("generic_menu", &resting_call<&generic_menu>::call)
+        .add_function("power_bar", &resting_call<&power_bar>::call)
+        .add_function("direction_bar", &resting_call<&direction_bar>::call);
 
     // --- Sound player: fades and waits ---
-    tqx.add_function("fade", &fade_luabridge)
-        .add_function("fade_extended", &fade)
-        .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
-        .add_function("play_sound_wait", &soundplayer_play_sound_wait);
+    tqx.add_function("fade", &resting_call<&fade_luabridge>::call)
+        .add_function("fade_extended", &resting_call<&fade>::call)
+        .add_function("play_sound_wait_loaded",
+                      &resting_call<&soundplayer_play_sound_wait_loaded>::call)
+        .add_function("play_sound_wait", &resting_call<&soundplayer_play_sound_wait>::call);
 
     // --- Text screens and desktop: get_cpu_name, credits, instructions ---
     tqx.add_function("get_cpu_name", &get_cpu_name)
-        .add_function("credits", &credits_luabridge)
-        .add_function("instructions", &instructions);
+        .add_function("credits", &resting_call<&credits_luabridge>::call)
+        .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
     // --- Error log ---
     tqx.add_function("log", &log_luabridge);
@@ -370,10 +396,30 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     tqx.add_function("play_sound", &play_sound_luabridge);
 
     // --- Learn sounds; desktop: open_url ---
-    tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
+    tqx.add_function("learn_sounds", &resting_call<&learn_sounds>::call)
+        .add_function("open_url", &open_url);
 
     // --- HRTF test menu ---
-    tqx.add_function("hrir_test", &hrir_test);
+    tqx.add_function("hrir_test", &resting_call<&hrir_test>::call);
+
+    // --- The player's settings: use_settings, settings_menu, tqx.settings ---
+    tqx.add_function("use_settings", &use_settings_folder)
+        .add_function("settings_menu", &resting_call<&settings_menu>::call);
+    {
+        settings_view& v = script_settings_view();
+        binding::namespace_builder settings_ns = tqx.begin_namespace("settings");
+        settings_ns.add_variable("music", &v.music, false)
+            .add_variable("sounds", &v.sounds, false)
+            .add_variable("speech_volume", &v.speech_volume, false)
+            .add_variable("speech_rate", &v.speech_rate, false)
+            .add_variable("speech_pitch", &v.speech_pitch, false)
+            .add_variable("voice", &v.voice, false)
+            .add_variable("output_module", &v.output_module, false)
+            .add_variable("say_menu_positions", &v.say_menu_positions, false)
+            .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
+            .add_variable("remember_menu_places", &v.remember_menu_places, false);
+        settings_ns.end_namespace();
+    }
 
     // --- Key codes: tqx.keys ---
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");

@@ -2,6 +2,7 @@
 #include "corelib/allegro_stuff/keyboard.h"
 
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/quick_keys.h"
 
 namespace {
 
@@ -17,11 +18,18 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
     queue.reset(al_create_event_queue());
     if (ALLEGRO_EVENT_QUEUE* q = queue.get())
         al_register_event_source(q, al_get_keyboard_event_source());
+    quick_keys::look();
 }
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
     ALLEGRO_EVENT_QUEUE* q = queue.get();
-    if (!q || !al_get_next_event(q, &event)) return false;
+    // The player's quick keys are answered here and never reach the game.
+    do {
+        if (!q || !al_get_next_event(q, &event)) {
+            quick_keys::look();
+            return false;
+        }
+    } while (quick_keys::take(event));
     const ALLEGRO_KEYBOARD_EVENT& key = event.keyboard;
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:

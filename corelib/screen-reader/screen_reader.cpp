@@ -1,6 +1,7 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
+#include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 #include "corelib/screen-reader/ssip_client.h"
 
@@ -24,7 +25,11 @@ screen_reader::~screen_reader() {
 }
 
 ssip_client& screen_reader::connection() {
-    if (!sd) sd = new ssip_client();
+    if (!sd) {
+        sd = new ssip_client();
+        // Every connection gets the player's voice before anything is said on it.
+        sd->on_open = [](ssip_client& c) { apply_speech_params(c); };
+    }
     return *sd;
 }
 
@@ -125,7 +130,9 @@ bool screen_reader::cancel() {
 bool screen_reader::speak_sd(std::string text) {
     const std::string fit = speech_text(text);
     if (fit.empty()) return false;
-    return say(fit);
+    if (!say(fit)) return false;
+    speech_history::record(fit);
+    return true;
 }
 
 // An empty text still cancels: scripts interrupt with "" to silence speech.

@@ -1,6 +1,8 @@
 // SSIP over a non-blocking socket: the greeting, messages, cancelling and the service's reports.
 #include "corelib/screen-reader/ssip_client.h"
 
+#include "corelib/screen-reader/sigpipe_guard.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -156,13 +158,17 @@ bool ssip_client::ready() {
             spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
         std::free(error);
         if (!spawned) return false;
-        spd_close(spawned);
+        {
+            sigpipe_guard guard;
+            spd_close(spawned);
+        }
         if (!connect_socket()) return false;
     }
     const std::string greeting = "SET self CLIENT_NAME \"" + client_name() +
                                  "\"\r\nSET self NOTIFICATION all on\r\n"
                                  "SET self PRIORITY message\r\n";
     if (!send(greeting, {kind::greeting, kind::greeting, kind::greeting})) return false;
+    if (on_open) on_open(*this);
     // A service that refuses the greeting (or has gone) shows now; one that is slow to answer is
     // not waited for past the bound.
     answer(next_seq_ - 1);
@@ -288,7 +294,10 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
     }
     const owed request = owed_.front();
     owed_.pop_front();
-    if (request.seq == watched_seq_) watched_code_ = code;
+    if (request.seq == watched_seq_) {
+        watched_code_ = code;
+        watched_lines_ = lines;
+    }
     const bool ok = code >= 200 && code < 300;
     switch (request.what) {
     case kind::greeting:
@@ -312,6 +321,7 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
         if (ok) pending_.clear();
         break;
     case kind::setting:
+    case kind::query:
         break;
     }
 }
@@ -342,6 +352,18 @@ bool ssip_client::set(const std::string& setting) {
     if (!send("SET self " + setting + "\r\n", {kind::setting})) return false;
     const int code = answer(next_seq_ - 1);
     return code == 0 || (code >= 200 && code < 300);
+}
+
+bool ssip_client::query(const std::string& request, std::vector<std::string>& lines) {
+    lines.clear();
+    if (!ready()) return false;
+    if (!send(request + "\r\n", {kind::query})) return false;
+    const int code = answer(next_seq_ - 1);
+    if (code < 200 || code >= 300) return false;
+    // The last line is the service's own word on the answer ("OK ..."), not part of it.
+    lines = watched_lines_;
+    if (!lines.empty()) lines.pop_back();
+    return true;
 }
 
 bool ssip_client::speaking() {

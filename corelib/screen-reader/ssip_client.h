@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -45,6 +46,12 @@ class ssip_client {
     bool cancel_all();
     // Sends "SET self <setting>" (for example "RATE 20"); false if refused or not sent.
     bool set(const std::string& setting);
+    // Sends a request that is answered with lines (GET RATE, LIST SYNTHESIS_VOICES ...) and puts
+    // them in `lines`; false if the answer did not come within the bound or was a refusal.
+    bool query(const std::string& request, std::vector<std::string>& lines);
+    // Called on every connection opened, after the greeting: the place for the player's voice.
+    std::function<void(ssip_client&)> on_open;
+    bool is_open() const { return fd_ >= 0; }
     // Whether a message of ours is still being said or waits to be.
     bool speaking();
     // Waits until nothing of ours is left to say, at most `seconds`; true if nothing is.
@@ -52,7 +59,7 @@ class ssip_client {
     void close();
 
   private:
-    enum class kind { greeting, speak, message, cancel, setting };
+    enum class kind { greeting, speak, message, cancel, setting, query };
     struct owed {
         kind what;
         long seq;
@@ -87,6 +94,7 @@ class ssip_client {
     // The answer codes of recent requests, by sequence number, while a call waits for them.
     long watched_seq_ = -1;
     int watched_code_ = 0;
+    std::vector<std::string> watched_lines_;
     // Messages the service has queued for us and not yet reported ended or cancelled.
     std::set<long> pending_;
     // Messages sent whose answer (and so whose number) has not come yet.

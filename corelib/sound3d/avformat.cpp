@@ -1,10 +1,14 @@
 // Decoding a whole audio file to interleaved 64-bit float samples at 44100 Hz, with FFmpeg.
 #include "corelib/sound3d/avformat.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,11 +18,97 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "corelib/misc/local_file.h"
+
 namespace {
 
-struct input_closer {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+// FFmpeg reads the file through a descriptor we opened and checked, never by name: no protocol
+// of the library is ever involved, and references inside a file (playlists, concat lists) to
+// other files or addresses are refused outright.
+struct file_source {
+    int fd;
 };
+
+constexpr int io_buffer_size = 32768;
+
+int read_source(void* opaque, uint8_t* buf, int size) {
+    const int fd = static_cast<file_source*>(opaque)->fd;
+    for (;;) {
+        const ssize_t n = read(fd, buf, static_cast<size_t>(size));
+        if (n > 0) return static_cast<int>(n);
+        if (n == 0) return AVERROR_EOF;
+        if (errno != EINTR) return AVERROR(errno);
+    }
+}
+
+int64_t seek_source(void* opaque, int64_t offset, int whence) {
+    const int fd = static_cast<file_source*>(opaque)->fd;
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+int refuse_nested(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+void close_source(AVIOContext* pb) {
+    if (!pb) return;
+    auto* source = static_cast<file_source*>(pb->opaque);
+    av_freep(&pb->buffer);
+    avio_context_free(&pb);
+    if (source) {
+        close(source->fd);
+        delete source;
+    }
+}
+
+struct input_closer {
+    void operator()(AVFormatContext* c) const {
+        AVIOContext* pb = c->pb;
+        avformat_close_input(&c);
+        close_source(pb);
+    }
+};
+
+// The demuxer on a local regular file, or null when path names none or holds no format FFmpeg
+// knows.
+AVFormatContext* open_input(const char* path) {
+    const int fd = open_local_file(path);
+    if (fd < 0) return nullptr;
+    auto* source = new file_source{fd};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));
+    AVIOContext* pb = buffer ? avio_alloc_context(buffer, io_buffer_size, 0, source, read_source,
+                                                  nullptr, seek_source)
+                             : nullptr;
+    if (!pb) {
+        av_free(buffer);
+        close(fd);
+        delete source;
+        return nullptr;
+    }
+    AVFormatContext* input = avformat_alloc_context();
+    if (!input) {
+        close_source(pb);
+        return nullptr;
+    }
+    input->pb = pb;
+    input->flags |= AVFMT_FLAG_CUSTOM_IO;
+    input->io_open = refuse_nested;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&input, path, nullptr, &options);
+    av_dict_free(&options);
+    if (opened != 0) {
+        // The context is freed by a failed open; the reader is ours to free.
+        close_source(pb);
+        return nullptr;
+    }
+    return input;
+}
 struct decoder_freer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -228,10 +318,10 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
         }
     };
 
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened || avformat_open_input(&opened, path, nullptr, nullptr) != 0) {
-        // avformat_open_input frees the context it was given when it fails.
-        say("Could not open file '%s'\n", path);
+    // Only a local regular file is opened; anything else fails as a file that cannot be read.
+    AVFormatContext* opened = path ? open_input(path) : nullptr;
+    if (!opened) {
+        say("Could not open file '%s'\n", path ? path : "");
         return -1;
     }
     std::unique_ptr<AVFormatContext, input_closer> input(opened);

@@ -46,6 +46,18 @@ class al_buffer {
 
 } // namespace
 
+namespace {
+// The player's game-sounds level, as the listener's gain of every context made.
+float listener_gain = 1.0f;
+} // namespace
+
+void set_listener_level(int percent) {
+    listener_gain = static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f;
+    if (!alcGetCurrentContext()) return;
+    alListenerf(AL_GAIN, listener_gain);
+    alGetError();
+}
+
 void sound3d::log(const char* text) {
     std::fputs(text, stdout);
     // Messages without a line break would otherwise wait in the buffer until the program ends.
@@ -95,6 +107,8 @@ sound3d::sound3d() {
             if (sounds == 0) close_shared();
             return;
         }
+        alListenerf(AL_GAIN, listener_gain);
+        alGetError();
     }
     alGetError();
     alGenSources(1, &source);

@@ -8,6 +8,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+// The player's game-sounds level (percent of the game's own mix, 0 to 100) for every 3D sound.
+void set_listener_level(int percent);
+
 class sound3d {
   public:
     // Opens the shared device and context when they are closed, then takes a source. On failure

@@ -1281,6 +1281,27 @@ record_phases() {
   done
 }
 
+# ---- the player's settings ----------------------------------------------------------------------
+
+settings_file() { printf '%s\n' "$XDG_DATA_HOME/3QX Solutions/Gloam Manor/settings.json"; }
+
+# voice_of TEXT: how the last message exactly TEXT was said: "rate=R pitch=P volume=V voice=N",
+# from the speech service's second record (rates and the like in its units, as "40.00").
+voice_of() {
+  awk -v t="$1" '{ line = $0; sub(/^rate=[^ ]* pitch=[^ ]* volume=[^ ]* voice=[^ ]* /, "", line) }
+    line == t { split($0, w, " "); found = w[1] " " w[2] " " w[3] " " w[4] }
+    END { if (found == "") exit 1; print found }' "$RIG_SPEECH_PARAMS"
+}
+
+# band_level FILE LOW HIGH [Pk]: the RMS level (or with Pk the peak) in dBFS of FILE between LOW
+# and HIGH Hz, for a sound picked out by its pitch from under another.
+band_level() {
+  local label="RMS lev dB"
+  [[ ${4:-} == Pk ]] && label="Pk lev dB"
+  sox "$1" -n sinc "$2-$3" stats 2>&1 | awk -v l="$label" 'index($0, l) == 1 {
+    v = $(split(l, w, " ") + 1); print (v == "-inf") ? -200 : v; exit }'
+}
+
 # ---- speech heard whole, the reader's help, verdicts --------------------------------------------
 
 # The result reader tells its keys in full the first time in a session, then only this.
