@@ -81,6 +81,7 @@ t.eq(sr:wait_speech(10), true, "and its end is heard")
 -- before the last may still be heard.
 local heard = sp.lines(record)
 t.truthy(#heard >= 2 and #heard <= 4,
-  "of the ten texts sent meanwhile, nearly all were cancelled (" .. table.concat(heard, ", ") .. ")")
+  "of the ten texts sent meanwhile, nearly all were cancelled (" ..
+  table.concat(heard, ", ") .. ")")
 t.same_list({heard[#heard - 1], heard[#heard]}, {"stopped 10", "Back again."},
   "the last of them was said, then the text after")
