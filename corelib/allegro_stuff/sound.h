@@ -85,6 +85,9 @@ class sound {
     static void destroy_graph();
     static bool wake_output();
     static void finish_partial(const std::string& file);
+    static void fill_ahead(bool at_play = false);
+    static void finish_filling(const std::string& file);
+    static void fit_sample(const std::string& file, size_t frames);
     bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;
