@@ -75,6 +75,7 @@ void ssip_client::close_connection() {
     owed_.clear();
     // What a lost connection had queued is no longer ours to wait for.
     pending_.clear();
+    ended_early_.clear();
     unnumbered_ = 0;
 }
 
@@ -312,7 +313,9 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
         if (code == 225 && !lines.empty()) {
             char* end = nullptr;
             const long id = std::strtol(lines.front().c_str(), &end, 10);
-            if (end != lines.front().c_str()) pending_.insert(id);
+            // A quick voice can be done with a message before the service has told us its
+            // number: the report came first.
+            if (end != lines.front().c_str() && ended_early_.erase(id) == 0) pending_.insert(id);
         }
         break;
     case kind::cancel:
@@ -330,7 +333,13 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
 void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const long id = std::strtol(lines.front().c_str(), nullptr, 10);
-    if (code == 702 || code == 703) pending_.erase(id);
+    if (code != 702 && code != 703) return;
+    if (pending_.erase(id) == 0 && unnumbered_ > 0) {
+        ended_early_.insert(id);
+        // Only the last few can still be waiting for their number.
+        while (ended_early_.size() > 64)
+            ended_early_.erase(ended_early_.begin());
+    }
 }
 
 bool ssip_client::speak(const std::string& text) {

@@ -97,6 +97,8 @@ class ssip_client {
     std::vector<std::string> watched_lines_;
     // Messages the service has queued for us and not yet reported ended or cancelled.
     std::set<long> pending_;
+    // Messages reported ended or cancelled before the answer that numbered them came.
+    std::set<long> ended_early_;
     // Messages sent whose answer (and so whose number) has not come yet.
     int unnumbered_ = 0;
 };
