@@ -32,6 +32,8 @@ find_window >/dev/null || fail "the runner opened no window"
 wait_spoken_prefix "Ring toss. " 20
 forget_spoken; tap Return
 wait_spoken_line "Aim." 10
+# The bar reads keys from its start, a moment after its prompt is heard.
+sleep 0.3
 forget_spoken; tap F1
 wait_spoken_line "$paused" 5
 expect_spoken_lines "the aim stopped for the help" "$instructions" "$paused"
@@ -48,6 +50,7 @@ expect_spoken_lines "Enter goes on, and the aim starts again" "Go on." "Aim."
 echo "--- F1 in the throw"
 forget_spoken; tap space
 wait_spoken_line "Throw." 5
+sleep 0.3
 forget_spoken; tap F1
 wait_spoken_line "$paused" 5
 forget_spoken; tap Return
