@@ -37,6 +37,22 @@ ALLEGRO_DISPLAY* disp = nullptr;
 
 namespace {
 
+// What scripts drop costs them almost nothing in their own heap (a keyboard, a sound or a menu is
+// a few bytes there), so their collector seldom runs on its own, while every dropped keyboard goes
+// on queueing each key pressed: over a long session memory grows faster and faster. A rest is the
+// scripts' idle time; a share of a collection in each (at most ten a second) finishes one every
+// few seconds of resting. It runs on the resting script's own thread (a coroutine's, maybe),
+// where the finalizers of what it frees may run.
+void collect_garbage_a_little(lua_State* L) {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point last;
+    const clock::time_point now = clock::now();
+    if (now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    // As much work as 64 KiB of new objects would bring.
+    lua_gc(L, LUA_GCSTEP, 64);
+}
+
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
     // A rest of no time is no rest: a loop of them still holds the processor.
@@ -48,6 +64,19 @@ void rest(double seconds) {
         quick_keys::look();
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// tqx.rest(seconds), with the collector's share.
+int rest_luabridge(lua_State* L) {
+    double seconds = 0;
+    {
+        binding::calling_scope scope("rest", false);
+        if (!lua_isnumber(L, 1)) binding::type_error(L, 1, "number");
+        seconds = lua_tonumber(L, 1);
+    }
+    collect_garbage_a_little(L);
+    rest(seconds);
+    return 0;
 }
 
 // The engine calls that block the script while they wait for time, keys or a sound: to the
@@ -194,8 +223,10 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
         .add_variable("arg", &args, true)
-        .add_function("game_window", &game_window_luabridge)
-        .add_function("rest", &rest);
+        .add_function("game_window", &game_window_luabridge);
+    // rest needs the calling script's own thread (rest_luabridge).
+    lua_pushcfunction(L, &rest_luabridge);
+    binding::raw_setfield(L, tqx.table(), "rest");
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
 

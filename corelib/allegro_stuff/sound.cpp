@@ -12,6 +12,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 
+#include "corelib/allegro_stuff/output_watch.h"
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/sound3d/avformat.h"
@@ -36,6 +37,15 @@ constexpr double check_every = 0.25;
 constexpr double wake_settle = 0.03;
 double last_heard = 0;
 double last_check = 0;
+// Tells a stalled or lost output from a running one (output_watch.h).
+output_watch watch;
+// How long a sound server may take to answer before a voice is made (a healthy one takes a
+// millisecond or two), and how long a silent one is left alone before it is asked again.
+constexpr double server_answer_time = 0.1;
+constexpr double server_ask_again = 1.0;
+double unanswered_until = 0;
+constexpr double wake_try_every = 1.0;
+double next_wake_try = 0;
 
 // Decoded doubles as 16-bit samples, the depth of the output voice, at half the memory of floats.
 void to_pcm(const double* in, size_t count, int16_t* out) {
@@ -287,6 +297,7 @@ sound::sound()
             return;
         }
         mixers[default_mixer] = m;
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice))
             log("Could not attach default mixer to default voice!\n");
     }
@@ -358,21 +369,52 @@ bool sound::output_parked() {
 void sound::tend_output() {
     finish_pending_starts();
     fill_ahead();
-    if (!voice || parked || !al_is_system_installed()) return;
+    if ((!voice && !parked) || !al_is_system_installed()) return;
     const double now = al_get_time();
     if (now - last_check < check_every) return;
     last_check = now;
     if (!audio_usable()) return;
+    bool playing = false;
     for (const sound* s : live_sounds) {
         ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (i && al_get_sample_instance_playing(i)) {
-            last_heard = now;
-            return;
+            playing = true;
+            break;
         }
     }
-    if (now - last_heard < idle_after) return;
+    if (parked) {
+        // A sound started while no output could be made (its server gone) gets one once the
+        // server is back. Each try costs a connection attempt (some 20 ms): one a second.
+        if (playing && now >= next_wake_try) {
+            next_wake_try = now + wake_try_every;
+            wake_output();
+        }
+        return;
+    }
+    switch (watch.look(voice, now, graph_frequency)) {
+    case output_state::lost:
+        // Its server has gone: a new voice reaches the new server, or none until there is one.
+        park_output();
+        if (playing) wake_output();
+        return;
+    case output_state::stalled:
+        // Taking a voice down waits for its output thread, which waits for the server: never
+        // while the server takes nothing.
+        return;
+    case output_state::running:
+        break;
+    }
+    if (playing) {
+        last_heard = now;
+        return;
+    }
+    if (now - last_heard < idle_after || !watch.recent()) return;
+    park_output();
+}
+
+void sound::park_output() {
     auto d = mixers.find(default_mixer);
-    if (d == mixers.end()) return; // a voice fed straight by a named mixer stays as it is
+    if (!voice || d == mixers.end()) return; // a voice fed straight by a named mixer stays
     parked_depth = al_get_voice_depth(voice);
     al_detach_mixer(d->second);
     al_destroy_voice(voice);
@@ -386,6 +428,12 @@ bool sound::wake_output() {
     if (!parked) return true;
     auto d = mixers.find(default_mixer);
     if (d == mixers.end()) return false;
+    // A server that does not answer would hold us in the voice's making; ask again later.
+    if (al_is_system_installed() && al_get_time() < unanswered_until) return false;
+    if (!sound_server_answers(server_answer_time)) {
+        if (al_is_system_installed()) unanswered_until = al_get_time() + server_ask_again;
+        return false;
+    }
     ALLEGRO_VOICE* v = al_create_voice(graph_frequency, parked_depth, ALLEGRO_CHANNEL_CONF_2);
     if (!v) return false;
     if (!al_attach_mixer_to_voice(d->second, v)) {
@@ -433,6 +481,7 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
         return nullptr;
     }
     if (name == default_mixer) {
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice)) {
             log("Could not attach default mixer to default voice!\n");
             al_destroy_mixer(m);
@@ -654,6 +703,17 @@ bool sound::stop() {
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     return i && (start_pending || al_get_sample_instance_playing(i));
+}
+
+double sound::seconds_left() const {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i || !(start_pending || al_get_sample_instance_playing(i))) return 0;
+    if (al_get_sample_instance_playmode(i) != ALLEGRO_PLAYMODE_ONCE) return HUGE_VAL;
+    const double length = al_get_sample_instance_length(i);
+    const double at = start_pending ? 0 : al_get_sample_instance_position(i);
+    const double rate =
+        static_cast<double>(al_get_sample_instance_frequency(i)) * al_get_sample_instance_speed(i);
+    return rate > 0 && length > at ? (length - at) / rate : 0;
 }
 
 void sound::finish_pending_starts() {
