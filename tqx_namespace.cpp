@@ -62,8 +62,7 @@ void rest(double seconds) {
         sound::tend_output();
         al_rest(seconds);
         quick_keys::look();
-    }
-    else
+    } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
@@ -260,6 +259,9 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("sd_is_available", &screen_reader::sd_is_available)
         .add_function("speak_sd", &screen_reader::speak_sd)
         .add_function("speak_sd_interrupt", &screen_reader::speak_sd_interrupt)
+        // Added after the designed entries, which keep their order.
+        .add_function("speaking", &screen_reader::speaking)
+        .add_function("wait_speech", &screen_reader::wait_speech)
         .end_class();
 
     // --- Sound: sound, sound_pool ---

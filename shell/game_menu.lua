@@ -106,6 +106,50 @@ end
 
 local keys = tqx.keys
 
+-- The menu music fades under the next screen's first words rather than before them, so that
+-- the player hears the answer to Enter at once: every rest the next screen takes steps the fade
+-- (from 0 dB to -50 dB over 2.5 seconds, as tqx.fade), which ends with the music stopped.
+local music_fade = nil
+local fade_seconds, fade_floor = 2.5, -50
+local plain_rest = tqx.rest
+
+local function step_music_fade()
+  local fade = music_fade
+  if not fade then return end
+  local t = fade.clock.count / 1000
+  if t >= fade_seconds then
+    music_fade = nil
+    fade.sound:stop()
+  else
+    fade.sound.gain = fade_floor * t / fade_seconds
+  end
+end
+
+tqx.rest = function(...)
+  step_music_fade()
+  return plain_rest(...)
+end
+
+-- fade_music_under(sound): starts the fade of sound (the menu music) and returns at once.
+function fade_music_under(sound)
+  if type(sound) ~= "userdata" then return end
+  sound.gain = 0
+  music_fade = {sound = sound, clock = tqx.timer(0.001)}
+end
+
+-- stop_music_fade(): forgets a fade still under way, before the music is started again.
+function stop_music_fade()
+  music_fade = nil
+end
+
+-- finish_music_fade(): ends a fade still under way with the music stopped, as a game's play
+-- begins: nothing of the menus may sound under the round.
+function finish_music_fade()
+  local fade = music_fade
+  music_fade = nil
+  if fade then fade.sound:stop() end
+end
+
 local function with_cues(menu)
   menu.select = select
   menu.move = move
@@ -141,20 +185,21 @@ local function find_listed_file(game_name, id)
   end
 end
 
--- About how long the synthesizer takes to say a text at its usual rate (rather more, to be
--- safe): the next screen's first words interrupt whatever is still being said.
-local function speaking_time(text)
-  return 0.5 + #text / 12
+-- The longest any wait below gives speech: a service that never says a text has been said must
+-- not hold the game. Far longer than any of these texts takes, even at a slow rate.
+local function speech_bound(text)
+  return 10 + #text / 2
 end
 
 -- Says a text that must be heard whole before the next screen speaks (cutting off what is
--- being said when interrupt is true), and waits for it; Enter, Escape or Space go on at once.
+-- being said when interrupt is true), and waits until it has been said; Enter, Escape or Space
+-- go on at once.
 local function say_and_wait(text, interrupt)
   if interrupt then sr:speak_any_interrupt(text) else sr:speak_any(text) end
   local keyboard = tqx.keyboard()
   local clock = tqx.timer(0.001)
-  local limit = speaking_time(text) * 1000
-  while clock.count < limit do
+  local limit = speech_bound(text) * 1000
+  while sr:speaking() and clock.count < limit do
     if keyboard:key_pressed(keys.KEY_ENTER) or keyboard:key_pressed(keys.KEY_ESCAPE) or
       keyboard:key_pressed(keys.KEY_SPACE) then
       return
@@ -215,11 +260,11 @@ end
 -- The key that ends a run of linear play or survival from anywhere in it.
 local end_key = keys.KEY_END
 
--- A run of linear play or survival: a keyboard for the shell's own waits, a clock, when the
--- speech will be over, and the tally of results.
+-- A run of linear play or survival: a keyboard for the shell's own waits, a clock, until when
+-- its speech may still be waited for, and the tally of results.
 local function new_run()
-  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_end = 0, played = 0, won = 0,
-    lost = 0, unfinished = 0, failed = 0}
+  return {watch = tqx.keyboard(), clock = tqx.timer(0.001), speech_limit = 0, played = 0,
+    won = 0, lost = 0, unfinished = 0, failed = 0}
 end
 
 local function run_now(run)
@@ -230,22 +275,22 @@ local function end_pressed(run)
   return run.watch:key_pressed(end_key)
 end
 
--- Speech in a run; remembers how long it will take.
+-- Speech in a run, to be waited for by run_wait.
 local function run_say(run, text, interrupt)
   if text == "" then return end
   if interrupt then
     sr:speak_any_interrupt(text)
-    run.speech_end = run_now(run) + speaking_time(text)
+    run.speech_limit = run_now(run) + speech_bound(text)
   else
     sr:speak_any(text)
-    run.speech_end = math.max(run.speech_end, run_now(run)) + speaking_time(text)
+    run.speech_limit = math.max(run.speech_limit, run_now(run)) + speech_bound(text)
   end
 end
 
 -- Waits until the sound has played and the speech been said, so that the next game's first
 -- words do not cut them off. False when the player ends the run meanwhile.
 local function run_wait(run, sound)
-  while (sound and sound.playing) or run_now(run) < run.speech_end do
+  while (sound and sound.playing) or (sr:speaking() and run_now(run) < run.speech_limit) do
     if end_pressed(run) then
       if sound then sound:stop() end
       return false
@@ -333,7 +378,7 @@ local function run_summary(run, mode, why)
 end
 
 function linear_play(survival)
-  tqx.fade(music)
+  fade_music_under(music)
   games = list_available_games()
   if #rooms() == 0 then
     if type(kb) ~= "userdata" then kb = tqx.keyboard() end
@@ -386,12 +431,14 @@ local function one_game_menu(game_name)
   while true do
     choice4 = menu2:run_extended("", "Select an option from the menu", 1, true)
     if choice4 == -1 or choice4 == 0 or choice4 == 3 then return end
-    tqx.fade(music)
     if choice4 == 2 then
+      tqx.fade(music)
       tqx.learn_sounds("sounds/" .. underscored(game_name))
     else
+      fade_music_under(music)
       run_game(game_name)
     end
+    stop_music_fade()
     music.gain = 0
     music:play()
   end
@@ -429,7 +476,12 @@ local function room_menu(room)
   games[#games + 1] = "Back to room selection"
   -- Kept apart from the globals, which a minigame may change while it runs.
   local items, download = games, none
-  games_menu = with_cues(tqx.create_menu(items, {}))
+  -- A game's id is spoken as words: some voices read an underscore out.
+  local spoken_items = {}
+  for i, item in ipairs(items) do
+    spoken_items[i] = (i < #items - (download and 1 or 0)) and spoken_name(item) or item
+  end
+  games_menu = with_cues(tqx.create_menu(spoken_items, {}))
   while true do
     choice3 = games_menu:run_extended("", "Select a game from this room...", 1, true)
     if download and choice3 == #items - 1 then

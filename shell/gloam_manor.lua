@@ -35,6 +35,7 @@ music:load("sounds/menu_music.opus", "music")
 music.loops = true
 
 while true do
+  stop_music_fade()
   music.gain = 0
   music:play()
   choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
@@ -45,10 +46,10 @@ while true do
   elseif choice == 3 then
     linear_play(true)
   elseif choice == 4 then
-    tqx.fade(music)
+    fade_music_under(music)
     display_file("README")
   elseif choice == 5 then
-    tqx.fade(music)
+    fade_music_under(music)
     display_file("credits.txt")
   elseif choice == 6 then
     -- The music plays on: its new level is heard under the menu.
@@ -56,4 +57,5 @@ while true do
   end
   if choice == -1 or choice == 0 or choice == 7 then break end
 end
+stop_music_fade()
 tqx.fade(music)

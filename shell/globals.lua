@@ -148,6 +148,9 @@ local function copy_failed()
   tqx.log("Copying to the clipboard  failed!\n")
 end
 
+-- The reader's keys are told in full the first time in a session; after that a player knows them.
+local reader_keys_told = false
+
 function show_message(lines, copy)
   local current = 1
   local help = "Use up and down arrows to navigate, or space to read the whole message. "
@@ -156,6 +159,8 @@ function show_message(lines, copy)
       "for the current line. "
   end
   help = help .. "Press enter to continue."
+  if reader_keys_told then help = "Press enter to go on." end
+  reader_keys_told = true
   local function line_text() return lines[current] or "" end
 
   -- Nothing is interrupted: a game's last words are heard whole, then the result in the first

@@ -18,7 +18,13 @@ const char* const mixer_name = "default";
 constexpr double intro_poll_time = 0.05;
 
 // The one place keys are decided: what a key-down does to the highlight.
-enum class menu_key { none, previous, next, first, last, choose, leave };
+enum class menu_key { none, previous, next, first, last, choose, leave, help };
+
+// What F1 says, beyond the designed keys: the menu's keys, for a player who does not know them.
+const char* const menu_keys_help =
+    "Up and down arrows, or I and K, move through the menu. Home and End go to the first and the "
+    "last item. Enter chooses. Escape or Q leaves.";
+const char* const empty_menu_keys_help = "Enter, Escape or Q leaves.";
 
 menu_key classify(int keycode) {
     switch (keycode) {
@@ -37,6 +43,8 @@ menu_key classify(int keycode) {
     case ALLEGRO_KEY_ESCAPE:
     case ALLEGRO_KEY_Q:
         return menu_key::leave;
+    case ALLEGRO_KEY_F1:
+        return menu_key::help;
     default:
         return menu_key::none;
     }
@@ -206,6 +214,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
             return 0;
         }
         if (key == menu_key::leave) return 0;
+        if (key == menu_key::help) sr->speak_any_interrupt(empty_menu_keys_help);
     }
 }
 
@@ -270,6 +279,9 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
             return 0;
         case menu_key::choose:
             break;
+        case menu_key::help:
+            sr->speak_any_interrupt(menu_keys_help);
+            continue;
         case menu_key::none:
             next = letter_target(textarray, position, code);
             if (next == 0) {

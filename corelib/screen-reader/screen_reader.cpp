@@ -1,19 +1,16 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
-#include "corelib/screen-reader/sigpipe_guard.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
-
-#include <cstdlib>
+#include "corelib/screen-reader/ssip_client.h"
 
 int screen_reader::classes = 0;
 screen_reader* screen_reader::classptr = nullptr;
-SPDConnection* screen_reader::sd = nullptr;
+ssip_client* screen_reader::sd = nullptr;
 bool screen_reader::is_linux = true;
 bool screen_reader::windows = false;
 bool screen_reader::mac = false;
-bool screen_reader::spawn_tried = false;
 
 screen_reader::screen_reader() {
     ++classes;
@@ -23,11 +20,17 @@ screen_reader::screen_reader() {
 screen_reader::~screen_reader() {
     if (--classes > 0) return;
     classptr = nullptr;
-    if (sd) {
-        sigpipe_guard guard;
-        spd_close(sd);
-        sd = nullptr;
+    delete sd;
+    sd = nullptr;
+}
+
+ssip_client& screen_reader::connection() {
+    if (!sd) {
+        sd = new ssip_client();
+        // Every connection gets the player's voice before anything is said on it.
+        sd->on_open = [](ssip_client& c) { apply_speech_params(c); };
     }
+    return *sd;
 }
 
 bool screen_reader::nvda_is_available() {
@@ -97,60 +100,33 @@ int screen_reader::speak_vo_continue() {
     return 0;
 }
 
+// The client finds the service as libspeechd's other clients do (SPEECHD_ADDRESS, else the
+// user's default socket), and tries to start one only the first time none answers.
 bool screen_reader::sd_is_available() {
-    if (sd) return true;
-    // The library finds the service as its other clients do (SPEECHD_ADDRESS, else the user's
-    // default socket). Starting the service when it is not running costs close to a second, so
-    // only the first failing open tries that; later retries just connect, which is instant and
-    // still finds a service that came up in the meantime.
-    char* error = nullptr;
-    sigpipe_guard guard;
-    sd = spd_open2("qxengine", nullptr, nullptr, SPD_MODE_SINGLE, nullptr, spawn_tried ? 0 : 1,
-                   &error);
-    free(error);
-    if (!sd) spawn_tried = true;
-    apply_speech_params(sd);
-    return sd != nullptr;
+    return connection().ready();
 }
 
-// A connection that failed a request is of no further use: after a refused message libspeechd
-// gets every later answer wrong, and a service that died or was restarted no longer holds it.
-// It is closed, and the next request opens a new one.
-void screen_reader::drop_connection() {
-    if (!sd) return;
-    sigpipe_guard guard;
-    spd_close(sd);
-    sd = nullptr;
-}
-
+// A service that went away (or was restarted) since the last request leaves the connection
+// closed: once more on a fresh one, so that this text is still heard. A service that stalled
+// is not tried again: the call would only wait once more.
 bool screen_reader::say(const std::string& text) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!sd_is_available()) return false;
-        {
-            sigpipe_guard guard;
-            if (spd_say(sd, SPD_MESSAGE, text.c_str()) != -1) return true;
-        }
-        // Once more on a fresh connection: a service restarted since the last request then still
-        // hears this text.
-        drop_connection();
+        if (connection().speak(text)) return true;
+        if (!connection().ready()) return false;
     }
     return false;
 }
 
 bool screen_reader::cancel() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!sd_is_available()) return false;
-        {
-            sigpipe_guard guard;
-            if (spd_cancel_all(sd) == 0) return true;
-        }
-        drop_connection();
+        if (connection().cancel_all()) return true;
+        if (!connection().ready()) return false;
     }
     return false;
 }
 
-// The service refuses an empty message and then stalls the connection, so text that is empty
-// once made fit for speech is never sent.
+// The service refuses an empty message, so text that is empty once made fit for speech is never
+// sent.
 bool screen_reader::speak_sd(std::string text) {
     const std::string fit = speech_text(text);
     if (fit.empty()) return false;
@@ -173,4 +149,12 @@ bool screen_reader::speak_any(std::string text) {
 bool screen_reader::speak_any_interrupt(std::string text) {
     if (!sd_is_available()) return false;
     return speak_sd_interrupt(text);
+}
+
+bool screen_reader::speaking() {
+    return sd && sd->speaking();
+}
+
+bool screen_reader::wait_speech(double seconds) {
+    return !sd || sd->wait_quiet(seconds);
 }

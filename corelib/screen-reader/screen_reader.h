@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include <libspeechd.h>
+class ssip_client;
 
 class screen_reader {
   public:
@@ -48,19 +48,23 @@ class screen_reader {
     bool speak_any(std::string text);
     bool speak_any_interrupt(std::string text);
 
+    // Beyond the other back-ends: whether anything this program queued is still being said or
+    // waits to be, and a wait of at most `seconds` until nothing is (true then). Both answer at
+    // once when speech does not work.
+    bool speaking();
+    bool wait_speech(double seconds);
+
     // Live readers, the newest of them, and the connection they share.
     static int classes;
     static screen_reader* classptr;
-    static SPDConnection* sd;
+    static ssip_client* sd;
     static bool is_linux;
     static bool windows;
     static bool mac;
 
   private:
-    // Sends fit text, or cancels, retrying once on a fresh connection when the request fails.
+    // Sends fit text, or cancels, retrying once on a fresh connection when the service went away.
     bool say(const std::string& text);
     bool cancel();
-    static void drop_connection();
-    // Whether a failed open has already tried to start the service.
-    static bool spawn_tried;
+    static ssip_client& connection();
 };

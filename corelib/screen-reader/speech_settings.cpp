@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 #include "corelib/screen-reader/screen_reader.h"
-#include "corelib/screen-reader/sigpipe_guard.h"
+#include "corelib/screen-reader/ssip_client.h"
 
 namespace {
 
@@ -15,23 +16,37 @@ std::deque<std::string> history;
 std::size_t review = 0;
 int unrecorded_depth = 0;
 
+// A name as one word of a request: no line break or other control character may end it early.
+std::string request_word(const std::string& name) {
+    std::string clean;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= ' ') clean += c;
+    return clean;
+}
+
 // The module first: a voice name belongs to the module that lists it.
-void apply(SPDConnection* sd, const speech_params& p) {
-    if (!sd) return;
-    sigpipe_guard guard;
-    if (!p.output_module.empty()) spd_set_output_module(sd, p.output_module.c_str());
-    if (!p.voice.empty()) spd_set_synthesis_voice(sd, p.voice.c_str());
-    if (p.rate) spd_set_voice_rate(sd, *p.rate);
-    if (p.pitch) spd_set_voice_pitch(sd, *p.pitch);
-    if (p.volume) spd_set_volume(sd, *p.volume);
+void apply(ssip_client& c, const speech_params& p) {
+    if (!p.output_module.empty()) c.set("OUTPUT_MODULE " + request_word(p.output_module));
+    if (!p.voice.empty()) c.set("SYNTHESIS_VOICE " + request_word(p.voice));
+    if (p.rate) c.set("RATE " + std::to_string(*p.rate));
+    if (p.pitch) c.set("PITCH " + std::to_string(*p.pitch));
+    if (p.volume) c.set("VOLUME " + std::to_string(*p.volume));
 }
 
 // A connection to ask with: the readers' shared one, opened for the question if need be.
-template <class F> auto ask(F f, decltype(f(nullptr)) none) {
+template <class F> auto ask(F f, decltype(f(std::declval<ssip_client&>())) none) {
     screen_reader reader;
     if (!reader.sd_is_available()) return none;
-    sigpipe_guard guard;
-    return f(screen_reader::sd);
+    return f(*screen_reader::sd);
+}
+
+// The first line of an answer as a number, or `none`.
+int number_answer(ssip_client& c, const char* request, int none) {
+    std::vector<std::string> lines;
+    if (!c.query(request, lines) || lines.empty()) return none;
+    char* end = nullptr;
+    const long v = std::strtol(lines.front().c_str(), &end, 10);
+    return end == lines.front().c_str() ? none : static_cast<int>(v);
 }
 
 int in_range(int v) {
@@ -43,17 +58,15 @@ int in_range(int v) {
 void set_speech_params(const speech_params& p) {
     const speech_params old = params;
     params = p;
-    SPDConnection* sd = screen_reader::sd;
-    if (!sd) return;
-    sigpipe_guard guard;
+    ssip_client* sd = screen_reader::sd;
+    if (!sd || !sd->is_open()) return;
     // The service has no way back to its own defaults on a connection that set a value, so
     // giving one up takes a fresh connection, opened by the next text spoken.
     const bool given_up = (old.rate && !p.rate) || (old.pitch && !p.pitch) ||
                           (old.volume && !p.volume) || (!old.voice.empty() && p.voice.empty()) ||
                           (!old.output_module.empty() && p.output_module.empty());
     if (given_up) {
-        spd_close(sd);
-        screen_reader::sd = nullptr;
+        sd->close();
         return;
     }
     // Only what changed: a new module would otherwise be asked for its voice again.
@@ -63,54 +76,49 @@ void set_speech_params(const speech_params& p) {
     if (old.rate != p.rate) changed.rate = p.rate;
     if (old.pitch != p.pitch) changed.pitch = p.pitch;
     if (old.volume != p.volume) changed.volume = p.volume;
-    apply(sd, changed);
+    apply(*sd, changed);
 }
 
 const speech_params& current_speech_params() {
     return params;
 }
 
-void apply_speech_params(SPDConnection* sd) {
-    apply(sd, params);
+void apply_speech_params(ssip_client& connection) {
+    apply(connection, params);
 }
 
 int speech_rate_now() {
-    return ask([](SPDConnection* sd) { return in_range(spd_get_voice_rate(sd)); }, 0);
+    return ask([](ssip_client& c) { return in_range(number_answer(c, "GET RATE", 0)); }, 0);
 }
 
 int speech_pitch_now() {
-    return ask([](SPDConnection* sd) { return in_range(spd_get_voice_pitch(sd)); }, 0);
+    return ask([](ssip_client& c) { return in_range(number_answer(c, "GET PITCH", 0)); }, 0);
 }
 
 int speech_volume_now() {
-    return ask([](SPDConnection* sd) { return in_range(spd_get_volume(sd)); }, 100);
+    return ask([](ssip_client& c) { return in_range(number_answer(c, "GET VOLUME", 100)); }, 100);
 }
 
 std::vector<std::string> speech_output_modules() {
     return ask(
-        [](SPDConnection* sd) {
+        [](ssip_client& c) {
             std::vector<std::string> names;
-            char** list = spd_list_modules(sd);
-            if (!list) return names;
-            for (char** m = list; *m; ++m) {
-                names.emplace_back(*m);
-                free(*m);
-            }
-            free(list);
+            c.query("LIST OUTPUT_MODULES", names);
             return names;
         },
         std::vector<std::string>());
 }
 
+// Each voice comes as its name, language and variant, separated by tabs.
 std::vector<std::string> speech_voices() {
     return ask(
-        [](SPDConnection* sd) {
-            std::vector<std::string> names;
-            SPDVoice** list = spd_list_synthesis_voices(sd);
-            if (!list) return names;
-            for (SPDVoice** v = list; *v; ++v)
-                if ((*v)->name) names.emplace_back((*v)->name);
-            free_spd_voices(list);
+        [](ssip_client& c) {
+            std::vector<std::string> lines, names;
+            c.query("LIST SYNTHESIS_VOICES", lines);
+            for (const std::string& line : lines) {
+                const std::string name = line.substr(0, line.find('\t'));
+                if (!name.empty()) names.push_back(name);
+            }
             return names;
         },
         std::vector<std::string>());

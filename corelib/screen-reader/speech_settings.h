@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <libspeechd.h>
+class ssip_client;
 
 // Unset values and empty names leave the service's own defaults alone.
 struct speech_params {
@@ -21,7 +21,7 @@ struct speech_params {
 void set_speech_params(const speech_params& p);
 const speech_params& current_speech_params();
 // Called by the screen reader on each connection it opens.
-void apply_speech_params(SPDConnection* sd);
+void apply_speech_params(ssip_client& connection);
 // The service's current rate (or pitch, volume) on the open connection, 0 without one.
 int speech_rate_now();
 int speech_pitch_now();

@@ -72,6 +72,7 @@ int run_bar(bar_kind kind, const bar_messages& messages, const std::string& soun
             ((kb.key_down(key_alt) || kb.key_down(key_altgr)) && kb.key_pressed(ALLEGRO_KEY_F4)))
             return bar_cancelled;
         if (kb.key_pressed(ALLEGRO_KEY_BACKSPACE)) return bar_backspace;
+        if (kb.key_pressed(ALLEGRO_KEY_F1)) return bar_help;
         al_rest(bar_rest_before_step(seconds_since(start), wait, done));
         const long due = bar_steps_due(seconds_since(start), wait, done);
         for (; done < due; ++done)

@@ -8,6 +8,8 @@
 constexpr int bar_cancelled = -100;
 // Result of a bar the player left with Backspace.
 constexpr int bar_backspace = -101;
+// Result of a bar the player stopped with F1 to hear the game's help; the caller runs it again.
+constexpr int bar_help = -102;
 
 // The pitch reached (percent). Automatic up to p when p >= min; otherwise the player's sweep
 // between min and max, one step every wait seconds.

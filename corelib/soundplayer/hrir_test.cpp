@@ -5,13 +5,17 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <allegro5/allegro.h>
 
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
 
 namespace {
@@ -48,6 +52,42 @@ bool is_subject(int item) {
     return item >= 1 && item <= num_hrirs;
 }
 
+// What the player hears beyond the designed menu: why a subject could not be tried, how a demo
+// ended, which subject was chosen.
+const char* const demo_ended = "Demo ended.";
+const char* const demo_stopped = "Demo stopped.";
+// The longest the menu waits for its last words to be said before it returns.
+constexpr double last_words_seconds = 10;
+
+// Whether the open device offers any data set of the subjects (their ids share a prefix).
+bool has_subject_sets() {
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) return false;
+    const auto name_of =
+        reinterpret_cast<LPALCGETSTRINGISOFT>(alcGetProcAddress(device, "alcGetStringiSOFT"));
+    ALCint count = 0;
+    alcGetIntegerv(device, ALC_NUM_HRTF_SPECIFIERS_SOFT, 1, &count);
+    for (ALCint i = 0; name_of && i < count; ++i) {
+        const ALCchar* name = name_of(device, ALC_HRTF_SPECIFIER_SOFT, i);
+        if (name && std::string(name).find("IRC_") != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string not_available_text() {
+    return has_subject_sets()
+               ? "This subject's HRTF data set is not installed, so the default one is kept."
+               : "No HRTF data sets of these subjects are installed, so the default one is kept.";
+}
+
+// Says the menu's last words and lets them be heard before the caller speaks again.
+void say_last(const std::string& text) {
+    screen_reader reader;
+    reader.speak_any_interrupt(text);
+    reader.wait_speech(last_words_seconds);
+}
+
 // The keyboard lives across menu runs and so has seen every key the player pressed in the menu,
 // the Enter that started this demo included; none of them may stop or choose it. Asking about a
 // key takes in every waiting event, and clearing then forgets them.
@@ -57,12 +97,15 @@ void forget_keys(keyboard& kb) {
 }
 
 // Circles the sound round the listener. True when the player chose this subject with Enter;
-// false after Space or once the circle is done.
-bool run_demo(sound3d& demo, keyboard& kb) {
+// false after Space (stopped set) or once the circle is done.
+bool run_demo(sound3d& demo, keyboard& kb, bool& stopped) {
     std::size_t next = 0;
     for (int counter = 1; counter <= demo_steps; ++counter) {
         al_rest(demo_step_time);
-        if (kb.key_pressed(ALLEGRO_KEY_SPACE)) return false;
+        if (kb.key_pressed(ALLEGRO_KEY_SPACE)) {
+            stopped = true;
+            return false;
+        }
         if (kb.key_pressed(ALLEGRO_KEY_ENTER)) return true;
         if (next < std::size(circle) && counter == circle[next].counter) {
             demo.set_coords(circle[next].x, circle[next].y, circle[next].z);
@@ -131,8 +174,12 @@ std::string hrir_test(std::string file_name) {
 
     std::vector<std::string> texts;
     texts.reserve(num_hrirs + 1);
-    for (const hrir& row : hrirs)
-        texts.push_back(row.sex + ", " + row.build);
+    // Several subjects are described alike: each item also says where it stands.
+    for (int n = 1; n <= num_hrirs; ++n) {
+        const hrir& row = hrirs[n - 1];
+        texts.push_back(row.sex + ", " + row.build + ", " + std::to_string(n) + " of " +
+                        std::to_string(num_hrirs));
+    }
     texts.push_back("Back to previous menu");
 
     std::unique_ptr<dynamic_menu> menu(create_menu(texts, {}, {}, {}));
@@ -154,12 +201,20 @@ std::string hrir_test(std::string file_name) {
     bool chosen = false;
     while (is_subject(item) && !chosen) {
         forget_keys(kb);
-        if (!sound3d::set_hrtf(true, hrirs[item - 1].id)) return std::string();
+        if (!sound3d::set_hrtf(true, hrirs[item - 1].id)) {
+            say_last(not_available_text());
+            return std::string();
+        }
         demo.set_coords(0, 1, 0);
         demo.play();
-        chosen = run_demo(demo, kb);
+        bool stopped = false;
+        chosen = run_demo(demo, kb, stopped);
         demo.stop();
-        if (!chosen) item = menu->run_extended("", "", static_cast<unsigned int>(item), false);
+        if (!chosen)
+            item = menu->run_extended("", stopped ? demo_stopped : demo_ended,
+                                      static_cast<unsigned int>(item), false);
     }
-    return is_subject(item) ? hrirs[item - 1].id : std::string();
+    if (!is_subject(item)) return std::string();
+    say_last("Chosen: " + texts[item - 1] + ".");
+    return hrirs[item - 1].id;
 }

@@ -901,7 +901,7 @@ to_game_menu() {
   wait_spoken_line "$2"
   forget_spoken; tap Return
   wait_spoken_line "Select a game from this room..." 20
-  wait_spoken_line "$3"
+  wait_spoken_line "${3//_/ }"
   forget_spoken; tap Return
   wait_spoken_line "$game_intro"
   wait_spoken_line Play
@@ -974,7 +974,7 @@ survival() {
 # result LINE [SECONDS]: the round's result reader opened with LINE first; Down reads the next
 # line, given as LINE2, when asked: result LINE SECONDS LINE2.
 result() {
-  wait_spoken_line "$reader_help" "${2:-30}"
+  wait_reader_help "${2:-30}"
   wait_spoken_line "$1"
   if [ -n "${3:-}" ]; then
     forget_spoken
@@ -1089,7 +1089,7 @@ LUA
   rm -f result errors.log al.log
   start_script hrir.lua "$1"
   wait_spoken_line "$HRIR_INTRO"
-  wait_spoken_line "Male, Long curly hair"
+  wait_spoken_line "Male, Long curly hair, 1 of 51"
 }
 
 # listings: how many times the program listed the device's data sets, once per demo start
@@ -1240,6 +1240,23 @@ band_level() {
   sox "$1" -n sinc "$2-$3" stats 2>&1 | awk -v l="$label" 'index($0, l) == 1 {
     v = $(split(l, w, " ") + 1); print (v == "-inf") ? -200 : v; exit }'
 }
+
+# ---- speech heard whole, the reader's help, verdicts --------------------------------------------
+
+# The result reader tells its keys in full the first time in a session, then only this.
+reader_short_help="Press enter to go on."
+
+# wait_reader_help [SECONDS]: wait (default 10 s) for the result reader's help, the full one or
+# the short one.
+wait_reader_help() {
+  _wait_spoken match "^($(_ere_quote "$reader_help")|$(_ere_quote "$reader_short_help"))\$" \
+    "${1:-10}" "the result reader's help was not spoken"
+  printf 'ok: spoken: the result reader'"'"'s help\n'
+}
+
+# _ere_quote TEXT: TEXT with every character an extended regular expression gives a meaning to
+# escaped.
+_ere_quote() { sed 's/[][\.|$(){}?+*^]/\\&/g' <<<"$1"; }
 
 # ---- the sound server stalled, killed, started again ---------------------------------------------
 # The rig's PulseAudio (tests/rig/with-services.sh): pulse_stop and pulse_continue stop and

@@ -2,17 +2,18 @@
 # A speech service that takes time to speak, for whole-program tests that check that nothing
 # important is cut off (sourced after tests/e2e/lib.sh, in the test's scratch folder).
 
-# slow_speech: start a speech-dispatcher of the test's own and point the programs started after
-# it there. Its one voice takes 20 ms a character (a few times faster than people listen) and
-# writes a message to RIG_SPOKEN only once it has been said whole: a message interrupted or
-# dropped is never recorded.
+# slow_speech [SECONDS]: start a speech-dispatcher of the test's own and point the programs
+# started after it there. Its one voice takes SECONDS a character (default 0.02, a few times
+# faster than people listen; 0.04 is as slow as a voice turned down to rate -50) and writes a
+# message to RIG_SPOKEN only once it has been said whole: a message interrupted or dropped is
+# never recorded.
 slow_speech() {
-  local d=$SCRATCH/slow lang
+  local d=$SCRATCH/slow lang per_char=${1:-0.02}
   mkdir -p "$d/conf/modules" "$d/log"
-  cat >"$d/say.sh" <<'SAY'
+  cat >"$d/say.sh" <<SAY
 #!/bin/bash
-sleep "$(awk -v n="${#1}" 'BEGIN { printf "%.3f", 0.1 + n * 0.02 }')"
-printf '%s\n' "$1" >>"$RIG_SPOKEN"
+sleep "\$(awk -v n="\${#1}" 'BEGIN { printf "%.3f", 0.1 + n * $per_char }')"
+printf '%s\\n' "\$1" >>"\$RIG_SPOKEN"
 SAY
   chmod +x "$d/say.sh"
   cat >"$d/conf/speechd.conf" <<CONF

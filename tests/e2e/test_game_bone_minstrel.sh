@@ -82,7 +82,7 @@ echo "--- Space on every beat"
 play_again
 wait_spoken_line "$instructions"
 drum 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
-result "You hit 16 of 16 beats: 100 percent, in 12 seconds of drumming." 10
+result "You won! You hit 16 of 16 beats: 100 percent, in 12 seconds of drumming." 10
 forget_spoken
 tap Down
 wait_spoken_prefix "Your hits were " 3
@@ -96,7 +96,7 @@ echo "--- survival mode: every press half a beat off loses and ends survival mod
 survival
 wait_spoken_line "$instructions" 30
 drum 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300 300
-result "You hit 0 of 16 beats: 0 percent, in 12 seconds of drumming." 10 \
+result "You lost. You hit 0 of 16 beats: 0 percent, in 12 seconds of drumming." 10 \
   "16 presses missed every beat."
 forget_spoken
 tap Down
@@ -108,7 +108,7 @@ echo "--- survival mode: exactly half the beats is enough and goes on"
 survival
 wait_spoken_line "$instructions" 30
 drum 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 -
-result "You hit 8 of 16 beats: 50 percent, in 12 seconds of drumming." 10
+result "You won! You hit 8 of 16 beats: 50 percent, in 12 seconds of drumming." 10
 close_result
 survival_went_on
 

@@ -54,7 +54,7 @@ play_again
 wait_spoken_line "$instructions"
 tap Return
 sweep
-result "Time is up! You caught 1 fruit in 12 seconds." 20 "Well bobbed!"
+result "You won! Time is up! You caught 1 fruit in 12 seconds." 20 "Well bobbed!"
 close_result
 
 echo "--- Escape before the start"
@@ -79,7 +79,7 @@ sleep 13
 not_spoken_line "$reader_help"
 tap Return
 wait_spoken_line "Go on." 5
-result "Time is up! You caught no fruit in 12 seconds." 20 \
+result "You lost. Time is up! You caught no fruit in 12 seconds." 20 \
   "Not a single bite. The fruit wins this round."
 close_result
 survival_ended
@@ -89,7 +89,7 @@ survival
 wait_spoken_line "$instructions" 30
 tap Return
 sweep
-result "Time is up! You caught 1 fruit in 12 seconds." 20
+result "You won! Time is up! You caught 1 fruit in 12 seconds." 20
 close_result
 survival_went_on
 

@@ -15,7 +15,7 @@ step() {
   sleep 0.2
 }
 
-escaped() { last_spoken_prefix "You escaped the vault in " >/dev/null; }
+escaped() { last_spoken_prefix "You won! You escaped the vault in " >/dev/null; }
 
 # walk_every_cell: to the corner at the left and the back, then along each row in turn, until the
 # door is reached. Steps into a wall only bump it.
@@ -62,8 +62,8 @@ wait_spoken_line "$(instructions "1 minute and 30 seconds")"
 forget_spoken
 tap Return
 walk_every_cell
-wait_spoken_line "$reader_help" 5
-wait_spoken_prefix "You escaped the vault in " 2
+wait_reader_help 5
+wait_spoken_prefix "You won! You escaped the vault in " 2
 forget_spoken
 tap Down
 wait_spoken_prefix "You took " 3
@@ -77,7 +77,7 @@ wait_spoken_line "$(instructions "1 minute and 30 seconds")" 30
 forget_spoken
 tap Return
 walk_every_cell
-wait_spoken_line "$reader_help" 5
+wait_reader_help 5
 forget_spoken
 tap Down
 wait_spoken_prefix "You took " 3
@@ -94,7 +94,7 @@ to_main_menu
 survival
 wait_spoken_line "$(instructions "3 seconds")" 30
 tap Return
-result "The vault has sealed. You did not find the door within 3 seconds." 10 \
+result "You lost. The vault has sealed. You did not find the door within 3 seconds." 10 \
   "You took 0 steps in the dark."
 close_result
 survival_ended

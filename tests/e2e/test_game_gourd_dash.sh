@@ -40,7 +40,7 @@ tap Left
 tap Left
 record_stop
 assert_between -60 -5 "$(sound_level rolling.wav)" "level of the rolling gourd (dB)"
-result "You survived 5 seconds of rolling gourds!" 20 "You dodged 1 gourd and took 0 hits."
+result "You won! You survived 5 seconds of rolling gourds!" 20 "You dodged 1 gourd and took 0 hits."
 not_spoken_line "Hit! Two lives left."
 close_result
 leave_game_menu
@@ -50,7 +50,7 @@ survival
 wait_spoken_line "$(instructions "5 seconds")" 30
 tap Return
 wait_spoken_line "Hit! Two lives left." 10
-result "You survived 5 seconds of rolling gourds!" 20 "You dodged 0 gourds and took 1 hit."
+result "You won! You survived 5 seconds of rolling gourds!" 20 "You dodged 0 gourds and took 1 hit."
 close_result
 survival_went_on
 quit_game
@@ -65,8 +65,8 @@ wait_spoken_line "$(instructions "30 seconds")" 30
 tap Return
 wait_spoken_line "Hit! Two lives left." 10
 wait_spoken_line "Hit! One life left." 10
-wait_spoken_line "$reader_help" 10
-wait_spoken_prefix "Squashed! The third gourd got you after " 1
+wait_reader_help 10
+wait_spoken_prefix "You lost. Squashed! The third gourd got you after " 1
 forget_spoken
 tap Down
 wait_spoken_line "You dodged 0 gourds."

@@ -11,6 +11,18 @@ instructions="Hag construct. Build the hag from her parts: up arrow is her hat, 
 declare -A key_of=([hat]=Up [broom]=Right [cloak]=Down [cauldron]=Left)
 known=() # the parts learnt so far, in sequence order
 
+# wrong_line: the last result that opened with what went wrong, after its verdict.
+wrong_line() { grep -E '^You (won!|lost\.) Wrong! ' "$RIG_SPOKEN" | tail -n 1; }
+# wrong_within SECONDS: true as soon as such a result is spoken, false after SECONDS without one.
+wrong_within() {
+  local deadline
+  deadline=$(deadline_in "$1")
+  until [[ -n $(wrong_line) ]]; do
+    before "$deadline" || return 1
+    _nap 0.02
+  done
+}
+
 # play_hag: start a round and repeat the sequence: the known parts, then guesses of the hat,
 # until a part is wrong. Learns the part that was wanted and sets failed_round.
 play_hag() {
@@ -27,14 +39,14 @@ play_hag() {
       # machine gets a second).
       if ((i < ${#known[@]})); then
         tap "${key_of[${known[i]}]}"
-        last_spoken_prefix "Wrong! " >/dev/null && fail "a known part was refused in round $round"
+        [[ -n $(wrong_line) ]] && fail "a known part was refused in round $round"
         continue
       fi
       tap Up
-      if spoken_prefix_within "Wrong! " 1; then
-        wanted=$(last_spoken_prefix "Wrong! " | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
-        [ -n "${key_of[$wanted]:-}" ] || fail "no part named in: $(last_spoken_prefix "Wrong! ")"
-        [[ $(last_spoken_prefix "Wrong! ") == "Wrong! That was the hat;"* ]] ||
+      if wrong_within 1; then
+        wanted=$(wrong_line | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
+        [ -n "${key_of[$wanted]:-}" ] || fail "no part named in: $(wrong_line)"
+        [[ $(wrong_line) == *" Wrong! That was the hat;"* ]] ||
           fail "a known part was refused in round $round"
         known+=("$wanted")
         failed_round=$round
@@ -75,7 +87,7 @@ for play in 1 2 3 4 5 6; do
   play_again
   wait_spoken_line "$instructions"
   play_hag
-  wait_spoken_line "$reader_help" 5
+  wait_reader_help 5
   forget_spoken
   tap Down
   wait_spoken_prefix "You built the hag through $(rounds $((failed_round - 1))) in " 3
@@ -101,7 +113,7 @@ survival
 wait_spoken_line "$instructions" 30
 play_hag
 ((failed_round >= 3)) || fail "the learnt sequence failed in round $failed_round"
-wait_spoken_line "$reader_help" 5
+wait_reader_help 5
 close_result
 survival_went_on
 
@@ -116,8 +128,8 @@ wait_spoken_line "Your turn." 10
 wait_spoken_line "Still your turn: part 1 of 2 comes next." 12
 for wrong in hat broom cloak cauldron; do [ "$wrong" != "${known[0]}" ] && break; done
 tap "${key_of[$wrong]}"
-wait_spoken_line "$reader_help" 5
-wait_spoken_line "Wrong! That was the $wrong; the ${known[0]} came next."
+wait_reader_help 5
+wait_spoken_line "You lost. Wrong! That was the $wrong; the ${known[0]} came next."
 close_result
 survival_ended
 

@@ -141,8 +141,8 @@ wait_spoken_line "$instructions"
 forget_spoken
 tap Return
 two_rings
-wait_spoken_line "$reader_help" 20
-wait_spoken_prefix "You landed 2 of 5 rings in " 1
+wait_reader_help 20
+wait_spoken_prefix "You won! You landed 2 of 5 rings in " 1
 forget_spoken
 tap Down
 wait_spoken_line "Nicely thrown!"
@@ -158,8 +158,8 @@ for n in 1 2 3 4 5; do
   listen "$n"
   miss
 done
-wait_spoken_line "$reader_help" 10
-wait_spoken_prefix "You landed 0 of 5 rings in " 1
+wait_reader_help 10
+wait_spoken_prefix "You lost. You landed 0 of 5 rings in " 1
 forget_spoken
 tap Down
 wait_spoken_line "Not one ring on the bottle. You lose this round."
@@ -172,8 +172,8 @@ wait_spoken_line "$instructions" 30
 forget_spoken
 tap Return
 two_rings
-wait_spoken_line "$reader_help" 20
-wait_spoken_prefix "You landed 2 of 5 rings in " 1
+wait_reader_help 20
+wait_spoken_prefix "You won! You landed 2 of 5 rings in " 1
 close_result
 survival_went_on
 

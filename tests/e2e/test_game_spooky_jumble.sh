@@ -130,8 +130,8 @@ prompt 5
 word=$(solve 5) || fail "word 5 cannot be solved"
 answer " $(tr 'a-z' 'A-Z' <<<"$word") "
 wait_spoken_line "Right! $word." 5
-wait_spoken_line "$reader_help" 10
-wait_spoken_prefix "You unscrambled 4 of 5 words in " 1
+wait_reader_help 10
+wait_spoken_prefix "You won! You unscrambled 4 of 5 words in " 1
 forget_spoken
 tap Down
 wait_spoken_line "Well spelled!"
@@ -148,8 +148,8 @@ forget_spoken
 tap Return
 right 1
 for n in 2 3 4 5; do wrong "$n"; done
-wait_spoken_line "$reader_help" 10
-wait_spoken_prefix "You unscrambled 1 of 5 words in " 1
+wait_reader_help 10
+wait_spoken_prefix "You lost. You unscrambled 1 of 5 words in " 1
 forget_spoken
 tap Down
 wait_spoken_line "Fewer than 2 right. The jumble wins this time."
@@ -166,8 +166,8 @@ right 2
 wrong 3
 right 4
 wrong 5
-wait_spoken_line "$reader_help" 10
-wait_spoken_prefix "You unscrambled 2 of 5 words in " 1
+wait_reader_help 10
+wait_spoken_prefix "You won! You unscrambled 2 of 5 words in " 1
 close_result
 survival_went_on
 

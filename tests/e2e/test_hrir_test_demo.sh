@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The HRTF test menu's demo as heard: the sound circles the listener clockwise from ahead, an
 # eighth every 2 s, for about 16 s; Space stops it and the menu comes back on the same item
-# without a word; keys pressed in the menu neither stop nor choose the next demo, which starts
-# again from ahead.
+# saying only that the demo stopped (or ended); keys pressed in the menu neither stop nor choose
+# the next demo, which starts again from ahead.
 set -euo pipefail
 : "${TQX_HOST:?}" "${SRC_DIR:?}"
 source "$SRC_DIR/tests/e2e/lib.sh"
@@ -36,19 +36,19 @@ wait_demo 1
 # The demo counts its steps in rests, which a busy machine stretches, and it ignores Down: press
 # Down, a second apart, until the menu, back after about 16 s, moves on.
 deadline=$(deadline_in 80)
-until grep -Fxq "Male, Very short hair" "$RIG_SPOKEN"; do
+until grep -Fxq "Male, Very short hair, 2 of 51" "$RIG_SPOKEN"; do
   before "$deadline" || fail "the menu did not come back within 80 s of the demo's start"
   tap Down
   for ((i = 0; i < 20; i++)); do
-    grep -Fxq "Male, Very short hair" "$RIG_SPOKEN" && break
+    grep -Fxq "Male, Very short hair, 2 of 51" "$RIG_SPOKEN" && break
     sleep 0.05
   done
 done
 tap Escape
 expect_exit 0
 assert_eq "[]" "$(cat result)" "Escape after the demo"
-expect_spoken_lines "the menu came back on item 1 without a word" \
-  "$HRIR_INTRO" "Male, Long curly hair" "Male, Very short hair"
+expect_spoken_lines "the menu came back on item 1 saying only that the demo ended" \
+  "$HRIR_INTRO" "Male, Long curly hair, 1 of 51" "Demo ended." "Male, Very short hair, 2 of 51"
 assert_eq IRC_1002 "$(rendered_with)" "data set rendered with"
 
 segments circle.wav >levels
@@ -84,7 +84,7 @@ assert_between 15.8 20 "$(awk '$1 == "end" { print $2 }' levels)" "seconds the d
 echo "# Space, keys in the menu, Enter again (through PulseAudio, recorded)"
 start_hrir demo.wav
 tap Down
-wait_spoken_line "Male, Very short hair"
+wait_spoken_line "Male, Very short hair, 2 of 51"
 tap Return
 wait_demo 1
 sleep 4.3 # to where the demo is at the right
@@ -94,7 +94,7 @@ record_stop
 record_start stop.wav
 sink_from_now stop.wav
 tap space
-# The demo is heard to stop, and the menu is then back, without a word.
+# The demo is heard to stop, and the menu is then back, saying so.
 wait_sink 'q{5}' 10 "the demo did not stop after Space"
 record_stop
 # The menu has no use for Space; Enter, held, starts the demo and is still down when it plays.
@@ -117,8 +117,9 @@ echo "ok: the replayed demo starts ahead: left $left dB, right $right dB"
 tap Return
 expect_exit 0
 assert_eq "[IRC_1003]" "$(cat result)" "Enter during the second demo"
-expect_spoken_lines "nothing said when the menu came back" \
-  "$HRIR_INTRO" "Male, Long curly hair" "Male, Very short hair"
+expect_spoken_lines "the stop, then the choice, said" \
+  "$HRIR_INTRO" "Male, Long curly hair, 1 of 51" "Male, Very short hair, 2 of 51" "Demo stopped." \
+  "Chosen: Male, Very short hair, 2 of 51."
 assert_eq "$(printf 'IRC_1003\nIRC_1003')" "$(rendered_with)" "data set of both demos"
 left=$(sound_level right.wav 1)
 right=$(sound_level right.wav 2)

@@ -29,9 +29,11 @@ subjects=(
 )
 ids=()
 texts=()
+n=0
 for s in "${subjects[@]}"; do
+  n=$((n + 1))
   ids+=("${s%%|*}")
-  texts+=("${s#*|}")
+  texts+=("${s#*|}, $n of 51")
 done
 
 sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
@@ -76,13 +78,21 @@ for ((n = 1; n <= 51; n++)); do
   tap space
   sink_from_now demos.wav
   wait_sink 'q{5}' 10 "demo $n did not stop after Space"
-  down_to $((n + 2))
+  # The menu is back once it says so.
+  wait_spoken_count $((2 * n + 1)) 10
+  down_to $((2 * n + 2))
 done
 tap Return
 expect_exit 0
 assert_eq "[IRC_1059]" "$(cat result)" "Enter during the last subject's demo"
-expect_spoken_lines "the instructions, then each subject once; nothing when the menu comes back" \
-  "$HRIR_INTRO" "${texts[@]}"
+heard=("$HRIR_INTRO")
+for ((n = 0; n < 51; n++)); do
+  heard+=("${texts[n]}")
+  ((n < 50)) && heard+=("Demo stopped.")
+done
+heard+=("Chosen: ${texts[50]}.")
+expect_spoken_lines "the instructions, then each subject once, each demo's stop, the choice" \
+  "${heard[@]}"
 assert_eq "$(printf '%s\n' "${ids[@]}")" "$(rendered_with)" \
   "the data sets rendered with, one per demo"
 expect_log ""
@@ -146,12 +156,21 @@ wave_conf two.conf "$SCRATCH/two.wav" "$SCRATCH/two_sets"
 ALSOFT_CONF=$SCRATCH/two.conf start_hrir demo.wav
 tap Down
 tap Down
-wait_spoken_line "Male, Short hair"
+wait_spoken_line "Male, Short hair, 3 of 51"
 tap Return
 expect_exit 0 4
 assert_eq "[]" "$(cat result)" "IRC_1004 missing: result"
+wait_spoken_line "This subject's HRTF data set is not installed, so the default one is kept."
 assert_eq "IRC_1002IRC_1003Couldn't find table!" "$(cat "$PROGRAM_OUT")" \
   "IRC_1004 missing: the device's data sets, then the failure"
 assert_eq "" "$(rendered_with)" "IRC_1004 missing: no data set rendered with"
 expect_log ""
+echo "# no data set of any subject: the player hears why nothing plays"
+mkdir -p no_sets
+wave_conf none.conf "$SCRATCH/none.wav" "$SCRATCH/no_sets"
+XDG_DATA_HOME=$SCRATCH/no_sets ALSOFT_CONF=$SCRATCH/none.conf start_hrir demo.wav
+tap Return
+expect_exit 0 4
+assert_eq "[]" "$(cat result)" "no subject data sets: result"
+wait_spoken_line "No HRTF data sets of these subjects are installed, so the default one is kept."
 echo "all HRTF test menu checks passed"

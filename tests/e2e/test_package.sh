@@ -321,7 +321,7 @@ wait_spoken_line "$list_intro" 20
 record_stop
 assert_between -50 0 "$(sound_level walkin.wav)" "level while entering the porch (dB)"
 # An installed minigame is listed, and its learn-sounds menu lists its sounds.
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 forget_spoken; tap Down
@@ -397,7 +397,7 @@ forget_spoken; tap Return
 wait_spoken_line "$room_intro"
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 wait_spoken_line Play

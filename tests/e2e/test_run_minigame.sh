@@ -79,9 +79,9 @@ echo "--- the template, played to its result"
 export GLOAM_MANOR_SEED=5
 run minigame_template
 knock_knock
-wait_spoken_line "$reader_help" 10
+wait_reader_help 10
 # Left every time, and the ghost knocked on the left twice.
-wait_spoken_line "You heard 2 of 5 knocks right."
+wait_spoken_line "You lost. You heard 2 of 5 knocks right."
 close_result
 ended_with "run_game_minigame_template returned true (lost)"
 

@@ -46,14 +46,14 @@ wait_spoken_line "Select a room of the house"
 wait_spoken_line attic
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line last_words
+wait_spoken_line "last words"
 
 echo "--- the game's last words, its result, then the help"
 forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 wait_spoken_line Play
 forget_spoken; tap Return
-wait_spoken_line "$reader_help" 30
+wait_reader_help 30
 assert_eq "$(printf '%s\n' "Right! witch." "You spelled 3 of 5 words." "$reader_help")" \
   "$(spoken)" "everything said whole, in this order"
 forget_spoken
@@ -72,7 +72,7 @@ failing() {
   forget_spoken; tap Return
   wait_spoken_line "$list_intro"
   for ((i = 1; i < position; i++)); do forget_spoken; tap Down; done
-  wait_spoken_line "$game"
+  wait_spoken_line "${game//_/ }"
   forget_spoken; tap Return
   wait_spoken_line "$game_intro"
   for i in 1 2; do

@@ -51,11 +51,11 @@ wait_spoken_line porch
 # The porch lacks only its testing game: no download item.
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 forget_spoken; tap Down
 wait_spoken_line "Back to room selection"
 forget_spoken; tap Down
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 not_spoken_line "$some_games"
 
 # The game's menu: Play runs the minigame with no arguments and the menu comes back.
@@ -82,12 +82,12 @@ forget_spoken; tap Down Down
 wait_spoken_line back
 forget_spoken; tap Return
 wait_spoken_line "$list_intro"
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 forget_spoken; tap Escape
 wait_spoken_line "$list_intro"
-wait_spoken_line dunk_the_fruit
+wait_spoken_line "dunk the fruit"
 
 # "Back to room selection" leads to the room menu.
 forget_spoken; tap Down
@@ -120,11 +120,11 @@ forget_spoken; tap Down Down
 wait_spoken_line celler
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line flee_the_vault
+wait_spoken_line "flee the vault"
 forget_spoken; tap Down
 wait_spoken_line "Back to room selection"
 forget_spoken; tap Up
-wait_spoken_line flee_the_vault
+wait_spoken_line "flee the vault"
 forget_spoken; tap Return
 wait_spoken_line "$game_intro"
 forget_spoken; tap Return
@@ -140,7 +140,7 @@ forget_spoken; tap Up Up
 wait_spoken_line "living room"
 forget_spoken; tap Return
 wait_spoken_line "$list_intro" 20
-wait_spoken_line ring_toss
+wait_spoken_line "ring toss"
 forget_spoken; tap Down
 wait_spoken_line "$some_games"
 forget_spoken; tap Down

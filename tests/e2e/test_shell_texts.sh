@@ -36,7 +36,8 @@ echo "--- Credits"
 forget_spoken; tap Down Down Down Down
 wait_spoken_line Credits
 forget_spoken; tap Return
-wait_spoken_line "$help" 15
+# The reader told all its keys once this session already.
+wait_spoken_line "$reader_short_help" 15
 wait_spoken_line "$(lines_of credits.txt | sed -n 1p)"
 forget_spoken
 tap Escape
@@ -57,7 +58,7 @@ printf '\n\n  \n' | tr -d ' ' >credits.txt
 forget_spoken; tap Down Down Down Down
 wait_spoken_line Credits
 forget_spoken; tap Return
-wait_spoken_line "$help" 15
+wait_spoken_line "$reader_short_help" 15
 forget_spoken
 tap space
 tap Down

@@ -30,7 +30,8 @@ local function scripted_keyboard()
 end
 local said = {}
 sr = {speak_any = function(_, text) said[#said + 1] = "queue: " .. text return true end,
-  speak_any_interrupt = function(_, text) said[#said + 1] = "say: " .. text return true end}
+  speak_any_interrupt = function(_, text) said[#said + 1] = "say: " .. text return true end,
+  speaking = function() return false end}
 
 do -- plurals and scores
   local cases = {

@@ -15,6 +15,6 @@ for n in 1 2 3 4 5; do
   if [[ $side == *left ]]; then tap Left; else tap Right; fi
   wait_spoken "Right."
 done
-wait_spoken "You heard 5 of 5 knocks right." 10
+wait_spoken "You won! You heard 5 of 5 knocks right." 10
 tap Return
 wait_result false
