@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
-  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils xdg-utils
+  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils xdg-utils x11-apps imagemagick tesseract-ocr
   sox libsox-fmt-all ffmpeg opus-tools fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -7,6 +7,7 @@
 
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/soundplayer/soundplayer.h"
 
@@ -52,6 +53,7 @@ run_queue keyboard_queue() {
     if (!al_is_keyboard_installed() && !al_install_keyboard()) return nullptr;
     run_queue queue(al_create_event_queue());
     if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
+    large_print::wake_on_window(queue.get());
     return queue;
 }
 
@@ -62,10 +64,12 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     ALLEGRO_EVENT event;
     sound::tend_output();
     for (;;) {
+        large_print::tend();
         if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
             sound::tend_output();
             continue;
         }
+        if (large_print::take(queue, event)) continue;
         if (event.type == ALLEGRO_EVENT_KEY_DOWN) return event.keyboard.keycode;
     }
 }
@@ -175,7 +179,8 @@ void dynamic_menu::draw_list(int list_top, bool highlight) {
 }
 
 void dynamic_menu::flip() {
-    // With no window there is nothing to show.
+    // With no window there is nothing to show; the large-print view shows the window's own.
+    if (large_print::owns_window()) return;
     if (al_is_system_installed() && al_get_current_display()) al_flip_display();
 }
 
@@ -211,6 +216,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     if (number_of_items == 0) return run_empty(filename, text);
     if (pos == 0 || pos > number_of_items) pos = 1;
     position = pos;
+    large_print::menu_view view(text);
 
     const int line_height = font ? font_size : 0;
     int list_top = 0;
@@ -230,6 +236,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         if (!s->load(first_sound, mixer_name)) return -1;
         if (!s->play()) return -1;
     }
+    view.show(textarray[position - 1], position, number_of_items);
     if (!text.empty()) {
         sr->speak_any_interrupt(text);
         if (drawing()) {
@@ -272,6 +279,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         if (key == menu_key::choose) break;
 
         position = next;
+        view.show(textarray[position - 1], position, number_of_items);
         if (move) {
             move->stop();
             move->play();

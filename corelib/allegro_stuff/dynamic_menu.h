@@ -8,6 +8,8 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include "corelib/misc/large_print.h"
+
 class sound;
 class screen_reader;
 class dynamic_menu;
@@ -46,7 +48,7 @@ class dynamic_menu {
         void operator()(ALLEGRO_FONT* f) const { al_destroy_font(f); }
     };
 
-    bool drawing() const { return display && font; }
+    bool drawing() const { return display && font && !large_print::owns_window(); }
     // Draws the item texts from the list top down, one line each; the highlighted one stands out
     // once the player has moved.
     void draw_list(int list_top, bool highlight);

@@ -2,6 +2,7 @@
 #include "corelib/allegro_stuff/keyboard.h"
 
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/misc/large_print.h"
 
 namespace {
 
@@ -21,7 +22,13 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
     ALLEGRO_EVENT_QUEUE* q = queue.get();
-    if (!q || !al_get_next_event(q, &event)) return false;
+    // The large-print view's own keys never reach the game; an empty queue is its idle moment.
+    do {
+        if (!q || !al_get_next_event(q, &event)) {
+            large_print::tend();
+            return false;
+        }
+    } while (large_print::take(q, event));
     const ALLEGRO_KEYBOARD_EVENT& key = event.keyboard;
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:

@@ -1,6 +1,7 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
+#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/speech_text.h"
 
 #include <csignal>
@@ -189,7 +190,10 @@ bool screen_reader::cancel() {
 bool screen_reader::speak_sd(std::string text) {
     const std::string fit = speech_text(text);
     if (fit.empty()) return false;
-    return say(fit);
+    if (!say(fit)) return false;
+    // Shown only once the service has it, so that drawing never holds speech back.
+    large_print::caption(fit);
+    return true;
 }
 
 // An empty text still cancels: scripts interrupt with "" to silence speech.
