@@ -39,6 +39,7 @@ music.loops = true
 while true do
   music.gain = 0
   music:play()
+  tqx.show_title("Gloam Manor")
   choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
   if choice == 1 then
     game_menu()

@@ -50,7 +50,7 @@ constexpr int default_scale = 3;
 // No text is drawn smaller than this many pixels, whatever the window.
 constexpr int smallest_px = 16;
 constexpr std::size_t captions_kept = 30;
-constexpr std::size_t fonts_kept = 12;
+constexpr std::size_t fonts_kept = 16;
 
 // The font: looked for once, before the window opens.
 bool font_looked_for = false;
@@ -157,9 +157,10 @@ ALLEGRO_COLOR colour(const unsigned char (&c)[3]) {
 }
 
 // Fonts by pixel size, kept while the window lives; sizes are rounded so that few are loaded.
+int rounded(int px);
+
 ALLEGRO_FONT* font_at(int px) {
-    px = std::max(px, smallest_px);
-    px -= px < 48 ? px % 2 : px % 4;
+    px = rounded(px);
     auto found = fonts.find(px);
     if (found != fonts.end()) return found->second;
     ALLEGRO_FONT* f = al_load_ttf_font(font_path.c_str(), px, 0);
@@ -209,17 +210,33 @@ int draw_wrapped(ALLEGRO_FONT* f, ALLEGRO_COLOR c, int x, int y, int width, int 
     return wrapped_lines(f, width, text) * line;
 }
 
-// The largest size at which the text, wrapped to the width, fits the height.
+int rounded(int px) {
+    px = std::max(px, smallest_px);
+    return px - (px < 48 ? px % 2 : px % 4);
+}
+
+bool fits(ALLEGRO_FONT* f, const std::string& text, int width, int height) {
+    return wrapped_lines(f, width, text) * al_get_font_line_height(f) <= height;
+}
+
+// The largest size, up to the ceiling, at which the text wrapped to the width fits the height;
+// the smallest size when none does.
 ALLEGRO_FONT* largest_fitting(const std::string& text, int width, int height, int ceiling) {
-    int px = std::max(ceiling, smallest_px);
-    for (;;) {
-        ALLEGRO_FONT* f = font_at(px);
+    int high = rounded(ceiling);
+    ALLEGRO_FONT* f = font_at(high);
+    if (!f || fits(f, text, width, height)) return f;
+    int low = smallest_px;
+    while (high - low > (low < 48 ? 2 : 4)) {
+        const int middle = rounded((low + high) / 2);
+        if (middle <= low) break;
+        f = font_at(middle);
         if (!f) return nullptr;
-        if (px <= smallest_px ||
-            wrapped_lines(f, width, text) * al_get_font_line_height(f) <= height)
-            return f;
-        px = std::max(smallest_px, px * 7 / 8);
+        if (fits(f, text, width, height))
+            low = middle;
+        else
+            high = middle;
     }
+    return font_at(low);
 }
 
 void draw() {
@@ -257,7 +274,7 @@ void draw() {
     if (!focus_text.empty()) {
         const int line = al_get_font_line_height(small);
         const int room = (bottom - y) * 3 / 5 - line;
-        ALLEGRO_FONT* big = largest_fitting(focus_text, width, room, static_cast<int>(h / 4.0 * k));
+        ALLEGRO_FONT* big = largest_fitting(focus_text, width, room, static_cast<int>(h / 6.5 * k));
         if (big) {
             y += draw_wrapped(big, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, focus_text);
             if (focus_count > 0) {
@@ -269,15 +286,21 @@ void draw() {
         captions_top = y + margin / 2;
     }
 
-    ALLEGRO_FONT* said = focus_text.empty() ? font_at(static_cast<int>(h / 11.0 * k))
-                                            : font_at(static_cast<int>(h / 17.0 * k));
-    if (!said || captions.empty()) {
+    if (captions.empty()) {
+        al_flip_display();
+        return;
+    }
+    // The line being said as large as fits, up to a size that leaves room for those before it.
+    const int pad = std::max(2, al_get_font_line_height(small) / 8);
+    const int ceiling = static_cast<int>(h / (focus_text.empty() ? 11.0 : 17.0) * k);
+    ALLEGRO_FONT* said =
+        largest_fitting(captions.back(), width - 2 * pad, bottom - captions_top, ceiling);
+    if (!said) {
         al_flip_display();
         return;
     }
     // Newest at the bottom; older ones above it as far as there is room.
     const int line = al_get_font_line_height(said);
-    const int pad = std::max(2, line / 8);
     int used = 0;
     std::size_t first = captions.size();
     while (first > 0) {
