@@ -10,7 +10,6 @@
 #include <map>
 
 #include <allegro5/allegro_font.h>
-#include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -36,9 +35,9 @@ struct colours {
     unsigned char back[3], text[3], older[3];
 };
 const colours schemes[] = {
-    {"white on black", {0, 0, 0}, {255, 255, 255}, {175, 175, 175}},
-    {"black on white", {255, 255, 255}, {0, 0, 0}, {80, 80, 80}},
-    {"yellow on black", {0, 0, 0}, {255, 255, 0}, {190, 190, 0}},
+    {"white on black", {0, 0, 0}, {255, 255, 255}, {150, 150, 150}},
+    {"black on white", {255, 255, 255}, {0, 0, 0}, {110, 110, 110}},
+    {"yellow on black", {0, 0, 0}, {255, 255, 0}, {150, 150, 0}},
 };
 constexpr int scheme_count = sizeof schemes / sizeof schemes[0];
 
@@ -113,7 +112,6 @@ bool addons_ready() {
     if (!al_is_system_installed()) return false;
     if (!al_is_font_addon_initialized() && !al_init_font_addon()) return false;
     if (!al_is_ttf_addon_initialized() && !al_init_ttf_addon()) return false;
-    if (!al_is_primitives_addon_initialized() && !al_init_primitives_addon()) return false;
     return true;
 }
 
@@ -263,7 +261,7 @@ void draw() {
     if (!title_text.empty())
         y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, title_text);
     if (!status_text.empty())
-        y += draw_wrapped(small, older, margin, y, width, ALLEGRO_ALIGN_CENTRE, status_text);
+        y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, status_text);
     if (!heading_text.empty())
         y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, heading_text);
     y += margin / 2;
@@ -299,7 +297,7 @@ void draw() {
         al_flip_display();
         return;
     }
-    // Newest at the bottom; older ones above it as far as there is room.
+    // Newest at the bottom in full colour; older ones above it, dimmer, as far as there is room.
     const int line = al_get_font_line_height(said);
     int used = 0;
     std::size_t first = captions.size();
@@ -314,13 +312,7 @@ void draw() {
     for (std::size_t i = first; i < captions.size(); ++i) {
         const bool newest = i + 1 == captions.size();
         const int tall = wrapped_lines(said, width - 2 * pad, captions[i]) * line;
-        if (newest) {
-            // The line being said stands out as a bar in reverse colours.
-            al_draw_filled_rectangle(static_cast<float>(margin - pad), static_cast<float>(at),
-                                     static_cast<float>(w - margin + pad),
-                                     static_cast<float>(at + tall), text);
-        }
-        draw_wrapped(said, newest ? colour(c.back) : older, margin + pad, at, width - 2 * pad,
+        draw_wrapped(said, newest ? text : older, margin + pad, at, width - 2 * pad,
                      ALLEGRO_ALIGN_LEFT, captions[i]);
         at += tall + pad;
     }
