@@ -216,7 +216,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     if (number_of_items == 0) return run_empty(filename, text);
     if (pos == 0 || pos > number_of_items) pos = 1;
     position = pos;
-    large_print::menu_view view(text);
+    large_print::menu_view view(text, drawing());
 
     const int line_height = font ? font_size : 0;
     int list_top = 0;

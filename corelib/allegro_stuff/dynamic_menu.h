@@ -8,8 +8,6 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
-#include "corelib/misc/large_print.h"
-
 class sound;
 class screen_reader;
 class dynamic_menu;
@@ -48,7 +46,7 @@ class dynamic_menu {
         void operator()(ALLEGRO_FONT* f) const { al_destroy_font(f); }
     };
 
-    bool drawing() const { return display && font && !large_print::owns_window(); }
+    bool drawing() const { return display && font; }
     // Draws the item texts from the list top down, one line each; the highlighted one stands out
     // once the player has moved.
     void draw_list(int list_top, bool highlight);

@@ -48,6 +48,9 @@ constexpr int default_scale = 3;
 
 // No text is drawn smaller than this many pixels, whatever the window.
 constexpr int smallest_px = 16;
+// Text measured once at this size stands for every size: a font's widths and line height grow
+// in proportion to its size, so only the size finally chosen has to be loaded.
+constexpr int measuring_px = 48;
 constexpr std::size_t captions_kept = 30;
 constexpr std::size_t fonts_kept = 16;
 
@@ -57,7 +60,13 @@ std::string font_path;
 
 ALLEGRO_DISPLAY* window = nullptr;
 ALLEGRO_EVENT_QUEUE* window_events = nullptr;
-std::map<int, ALLEGRO_FONT*> fonts;
+// Fonts by pixel size, each with the draw that last used it.
+struct sized_font {
+    ALLEGRO_FONT* font;
+    unsigned long used;
+};
+std::map<int, sized_font> fonts;
+unsigned long draws = 0;
 
 // The player's settings and the file that keeps them.
 bool shown = true;
@@ -70,6 +79,9 @@ std::string title_text, status_text, heading_text, focus_text;
 unsigned focus_position = 0, focus_count = 0;
 std::deque<std::string> captions;
 bool changed = true;
+// Runs of menus that draw on the window themselves, with a font a script gave them: the view
+// steps aside meanwhile.
+int stepped_aside = 0;
 // The view is off and the window shows black already: nothing to draw until it is exposed.
 bool blank_shown = false;
 // The newest key event acted on: every keyboard queue gets its own copy of each event.
@@ -137,7 +149,8 @@ void look_for_font() {
     }
     if (why.empty() && !addons_ready()) why = "the font add-ons could not be started";
     if (why.empty()) {
-        ALLEGRO_FONT* probe = al_load_ttf_font(candidate.c_str(), smallest_px, 0);
+        ALLEGRO_FONT* probe =
+            al_load_ttf_font(candidate.c_str(), smallest_px, ALLEGRO_TTF_MONOCHROME);
         if (probe)
             al_destroy_font(probe);
         else
@@ -160,17 +173,32 @@ int rounded(int px);
 ALLEGRO_FONT* font_at(int px) {
     px = rounded(px);
     auto found = fonts.find(px);
-    if (found != fonts.end()) return found->second;
-    ALLEGRO_FONT* f = al_load_ttf_font(font_path.c_str(), px, 0);
+    if (found != fonts.end()) {
+        found->second.used = draws;
+        return found->second.font;
+    }
+    ALLEGRO_FONT* f = al_load_ttf_font(font_path.c_str(), px, ALLEGRO_TTF_MONOCHROME);
     if (!f) return px == smallest_px ? nullptr : font_at(smallest_px);
-    fonts[px] = f;
+    fonts[px] = {f, draws};
     return f;
 }
 
 void forget_fonts() {
     for (auto& f : fonts)
-        al_destroy_font(f.second);
+        al_destroy_font(f.second.font);
     fonts.clear();
+}
+
+// Sizes not used for a while go, the one text is measured at stays.
+void forget_unused_fonts() {
+    for (auto f = fonts.begin(); f != fonts.end() && fonts.size() > fonts_kept;) {
+        if (f->first != measuring_px && f->second.used + 4 < draws) {
+            al_destroy_font(f->second.font);
+            f = fonts.erase(f);
+        } else {
+            ++f;
+        }
+    }
 }
 
 // Text fit for drawing: valid UTF-8, one paragraph, no line ends or control characters.
@@ -213,23 +241,24 @@ int rounded(int px) {
     return px - (px < 48 ? px % 2 : px % 4);
 }
 
-bool fits(ALLEGRO_FONT* f, const std::string& text, int width, int height) {
-    return wrapped_lines(f, width, text) * al_get_font_line_height(f) <= height;
+bool fits_at(int px, const std::string& text, int width, int height) {
+    ALLEGRO_FONT* ruler = font_at(measuring_px);
+    if (!ruler) return false;
+    const double k = static_cast<double>(measuring_px) / px;
+    const int lines = wrapped_lines(ruler, static_cast<int>(width * k), text);
+    return lines * al_get_font_line_height(ruler) <= height * k;
 }
 
 // The largest size, up to the ceiling, at which the text wrapped to the width fits the height;
 // the smallest size when none does.
 ALLEGRO_FONT* largest_fitting(const std::string& text, int width, int height, int ceiling) {
     int high = rounded(ceiling);
-    ALLEGRO_FONT* f = font_at(high);
-    if (!f || fits(f, text, width, height)) return f;
+    if (fits_at(high, text, width, height)) return font_at(high);
     int low = smallest_px;
     while (high - low > (low < 48 ? 2 : 4)) {
         const int middle = rounded((low + high) / 2);
         if (middle <= low) break;
-        f = font_at(middle);
-        if (!f) return nullptr;
-        if (fits(f, text, width, height))
+        if (fits_at(middle, text, width, height))
             low = middle;
         else
             high = middle;
@@ -247,7 +276,8 @@ void draw() {
         al_flip_display();
         return;
     }
-    if (fonts.size() > fonts_kept) forget_fonts();
+    ++draws;
+    forget_unused_fonts();
     const int w = al_get_display_width(window), h = al_get_display_height(window);
     const double k = scales[scale];
     const int margin = std::max(8, w / 40);
@@ -321,7 +351,7 @@ void draw() {
 }
 
 void redraw_if_changed() {
-    if (!window || !changed) return;
+    if (!window || !changed || stepped_aside > 0) return;
     if (blank_shown && !shown) {
         changed = false;
         return;
@@ -513,13 +543,18 @@ void line(const std::string& text, unsigned position, unsigned count) {
     set_focus(text, position, count);
 }
 
-menu_view::menu_view(const std::string& intro) {
+menu_view::menu_view(const std::string& intro, bool draws_itself) : draws_itself(draws_itself) {
+    if (draws_itself) ++stepped_aside;
     set(heading_text, intro);
 }
 
 menu_view::~menu_view() {
     set(heading_text, std::string());
     set_focus(std::string(), 0, 0);
+    if (!draws_itself) return;
+    --stepped_aside;
+    changed = true;
+    blank_shown = false;
 }
 
 void menu_view::show(const std::string& item, unsigned position, unsigned count) {
@@ -563,7 +598,7 @@ void tend() {
 }
 
 bool owns_window() {
-    return window != nullptr;
+    return window != nullptr && stepped_aside == 0;
 }
 
 } // namespace large_print

@@ -28,14 +28,18 @@ void status(const std::string& text);
 void line(const std::string& text, unsigned position, unsigned count);
 
 // A menu run on screen: its intro heads the view while it runs, its highlighted item is the line
-// in focus. Both go when the run ends.
+// in focus. Both go when the run ends. A menu that draws itself (a script gave it a font and the
+// window) has the window to itself for its run.
 class menu_view {
   public:
-    explicit menu_view(const std::string& intro);
+    menu_view(const std::string& intro, bool draws_itself);
     ~menu_view();
     void show(const std::string& item, unsigned position, unsigned count);
     menu_view(const menu_view&) = delete;
     menu_view& operator=(const menu_view&) = delete;
+
+  private:
+    bool draws_itself;
 };
 
 // The view's own keys (Ctrl with plus, minus, 0 or 9), as they arrive on any keyboard queue:
@@ -43,7 +47,7 @@ class menu_view {
 bool take(ALLEGRO_EVENT_QUEUE* queue, const ALLEGRO_EVENT& event);
 // A queue that waits for keys also wakes for the window's own events (exposure, resizing).
 void wake_on_window(ALLEGRO_EVENT_QUEUE* queue);
-// The view draws on the window: nobody else should draw or flip it.
+// The view draws on the window now: nobody else should draw or flip it.
 bool owns_window();
 // An idle moment: the window's events are answered and a changed view is drawn.
 void tend();

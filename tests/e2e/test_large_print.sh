@@ -68,13 +68,13 @@ echo "--- the colours: black on white, then yellow on black, then back"
 forget_spoken; tap ctrl+9
 wait_spoken_line "Large print, black on white."
 wait_window_line '^Survival mode$' >/dev/null
-mean=$(convert "$(window_shot_file)" -format '%[fx:mean]' info:)
+mean=$(convert "$(window_png_file)" -format '%[fx:mean]' info:)
 awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || fail "not black on white: mean $mean"
 forget_spoken; tap ctrl+9
 wait_spoken_line "Large print, yellow on black."
 wait_window_line '^Survival mode$' >/dev/null
-blue=$(convert "$(window_shot_file)" -channel B -separate -format '%[fx:maxima]' info:)
-red=$(convert "$(window_shot_file)" -channel R -separate -format '%[fx:maxima]' info:)
+blue=$(convert "$(window_png_file)" -channel B -separate -format '%[fx:maxima]' info:)
+red=$(convert "$(window_png_file)" -channel R -separate -format '%[fx:maxima]' info:)
 [[ $blue == 0 && $red == 1 ]] || fail "not yellow on black: red up to $red, blue up to $blue"
 forget_spoken; tap ctrl+9
 wait_spoken_line "Large print, white on black."
