@@ -110,7 +110,7 @@ quit_game
 echo "--- the next start keeps the player's size"
 start_game
 to_main_menu
-wait_window_line '^Single game play$' >/dev/null
+wait_window_line '^1 of 6$' >/dev/null
 title_kept=$(word_height Gloam)
 echo "the title at size 4: $title_small px; after a new start at size 5: $title_kept px"
 ((title_kept > title_small)) || fail "the size was not kept across starts"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The large-print view around games, read back by OCR: a game's name and its spoken lines as
-# captions, a script's own status line, and a game without a usable font, whose window stays black
-# and whose log says why once, while it speaks as ever.
+# captions, a script's own status line, the engine's text screen, a damaged file of the player's
+# choices, and a game without a usable font, whose window stays black and whose log says why
+# once, while it speaks as ever.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -44,6 +45,43 @@ text=$(wait_window_line "^Cleared$")
 grep -Fq "Score" <<<"$text" && fail "the status line was not cleared: $text"
 tap Escape
 expect_exit 0 15 "the status script"
+
+echo "--- the engine's text screen: the current line large, with its place"
+cat >instructions.lua <<'LUA'
+tqx.game_window("Text screen", true)
+tqx.instructions()
+LUA
+lines=$(wc -l <"$GAME_DIR/manual.txt")
+start_script instructions.lua
+wait_spoken_line "Gloam Manor manual."
+text=$(wait_window_line "^1 of $lines\$")
+# Large, the line wraps: "Gloam Manor" over "manual.".
+grep -Fxq "manual." <<<"$text" || fail "the first line is not shown: $text"
+forget_spoken; tap Down
+wait_spoken_prefix "Use the up and down arrows"
+text=$(wait_window_line "^2 of $lines\$")
+grep -Eq "^Use the up and down" <<<"$text" || fail "the second line is not shown: $text"
+tap Return
+expect_exit 0 15 "the text screen"
+
+echo "--- a damaged choices file: what it garbled is the default, the rest holds"
+choices="$(dirname "$(house_file)")/large_print.txt"
+{
+  printf 'size 99\ncolours purple\n\001\377\376garbage\n'
+  head -c 3000 /dev/urandom | tr -d '\n'
+  printf '\nview off\n'
+} >"$choices"
+start_game
+to_main_menu
+sleep 0.3
+window_dark || fail "the view is not off as the file says"
+forget_spoken; tap ctrl+0
+wait_spoken_line "Large print on."
+wait_window_line '^1 of 6$' >/dev/null
+forget_spoken; tap ctrl+equal
+wait_spoken_line "Large print size 5."
+assert_eq "view on|size 5|colours white on black" "$(paste -sd'|' "$choices")" "the choices rewritten"
+quit_game
 
 echo "--- no usable font: a black window, one line in the log, speech as ever"
 rm -f errors.log
