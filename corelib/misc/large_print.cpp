@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -167,9 +167,13 @@ ALLEGRO_COLOR colour(const unsigned char (&c)[3]) {
     return al_map_rgb(c[0], c[1], c[2]);
 }
 
-// Fonts by pixel size, kept while the window lives; sizes are rounded so that few are loaded.
-int rounded(int px);
+// Sizes are rounded so that few are loaded.
+int rounded(int px) {
+    px = std::max(px, smallest_px);
+    return px - (px < 48 ? px % 2 : px % 4);
+}
 
+// Fonts by pixel size, kept while the window lives.
 ALLEGRO_FONT* font_at(int px) {
     px = rounded(px);
     auto found = fonts.find(px);
@@ -204,6 +208,8 @@ void forget_unused_fonts() {
 // Text fit for drawing: valid UTF-8, one paragraph, no line ends or control characters.
 std::string drawable(const std::string& text) {
     std::string fit = speech_text(text);
+    std::replace(fit.begin(), fit.end(), '\n', ' ');
+    std::replace(fit.begin(), fit.end(), '\r', ' ');
     const auto first = fit.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     const auto last = fit.find_last_not_of(' ');
@@ -234,11 +240,6 @@ int draw_wrapped(ALLEGRO_FONT* f, ALLEGRO_COLOR c, int x, int y, int width, int 
     al_draw_multiline_text(f, c, at, static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(line), align, text.c_str());
     return wrapped_lines(f, width, text) * line;
-}
-
-int rounded(int px) {
-    px = std::max(px, smallest_px);
-    return px - (px < 48 ? px % 2 : px % 4);
 }
 
 bool fits_at(int px, const std::string& text, int width, int height) {
@@ -284,7 +285,10 @@ void draw() {
     const int width = std::max(1, w - 2 * margin);
     const int small_px = static_cast<int>(h / 14.0 * k);
     ALLEGRO_FONT* small = font_at(small_px);
-    if (!small) return;
+    if (!small) {
+        al_flip_display();
+        return;
+    }
     const ALLEGRO_COLOR text = colour(c.text), older = colour(c.older);
     int y = margin / 2;
 
