@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One entry for players and developers:
-#   ./run.sh play   install what is missing, build, lay out out/game and start the game
-#   ./run.sh test   the same set-up, then the whole test suite headless
-#   ./run.sh package  the same set-up, then the Debian package out/gloam-manor_VERSION_ARCH.deb
+#   ./run.sh play   install what building and running needs, build, lay out out/game and start it
+#   ./run.sh test   that set-up and the test tools, then the whole test suite headless
+#   ./run.sh package  that set-up and the packaging tools, then out/gloam-manor_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,8 +12,12 @@ case "$what" in
   *) echo "usage: $0 play|test|package" >&2; exit 2 ;;
 esac
 
-bash tools/setup.sh
-cmake -S . -B out -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash tools/setup.sh "$what"
+# A player's build leaves the tests out; a folder configured by the tests keeps them.
+testing=OFF
+[ "$what" = test ] && testing=ON
+if [ "$what" != test ] && grep -qs '^BUILD_TESTING:BOOL=ON$' out/CMakeCache.txt; then testing=ON; fi
+cmake -S . -B out -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing >/dev/null
 cmake --build out -j "$(nproc)"
 
 if [ "$what" = package ]; then

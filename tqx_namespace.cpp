@@ -10,6 +10,7 @@
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
@@ -20,7 +21,9 @@
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/misc/large_print.h"
+#include "corelib/misc/player_settings.h"
 #include "corelib/misc/resources_path.h"
+#include "corelib/misc/settings_menu.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
@@ -41,6 +44,7 @@ void rest(double seconds) {
         sound::tend_output();
         large_print::tend();
         al_rest(seconds);
+        quick_keys::look();
     }
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -353,6 +357,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("stop_all", &sound_pool3d::stop_all)
         .add_function("set_hrtf", &sound_pool3d::set_hrtf)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
+        // For games, beyond the designed members above.
+        .add_function("play_sound_looping", &sound_pool3d::play_sound_looping)
+        .add_function("sound_is_playing", &sound_pool3d::sound_is_playing)
+        .add_function("set_sound_gain", &sound_pool3d::set_sound_gain)
+        .add_function("sound_length", &sound_pool3d::sound_length)
+        .add_data("frees_finished", &sound_pool3d::frees_finished)
         .end_class();
 
     // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
@@ -384,6 +394,25 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
 
     // --- HRTF test menu ---
     tqx.add_function("hrir_test", &hrir_test);
+
+    // --- The player's settings: use_settings, settings_menu, tqx.settings ---
+    tqx.add_function("use_settings", &use_settings_folder)
+        .add_function("settings_menu", &settings_menu);
+    {
+        settings_view& v = script_settings_view();
+        binding::namespace_builder settings_ns = tqx.begin_namespace("settings");
+        settings_ns.add_variable("music", &v.music, false)
+            .add_variable("sounds", &v.sounds, false)
+            .add_variable("speech_volume", &v.speech_volume, false)
+            .add_variable("speech_rate", &v.speech_rate, false)
+            .add_variable("speech_pitch", &v.speech_pitch, false)
+            .add_variable("voice", &v.voice, false)
+            .add_variable("output_module", &v.output_module, false)
+            .add_variable("say_menu_positions", &v.say_menu_positions, false)
+            .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
+            .add_variable("remember_menu_places", &v.remember_menu_places, false);
+        settings_ns.end_namespace();
+    }
 
     // --- Key codes: tqx.keys ---
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");

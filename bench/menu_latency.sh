@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Menu responsiveness: the time from a key reaching the window to the new item's text reaching
 # speech-dispatcher's output module, beside speech-dispatcher's own hand-off time for the same
-# text; and the CPU a menu uses while it waits for a key. Run under the test services:
+# text, and beside the answers of the player's quick keys (a level saved to settings.json, the
+# speech rate set on the connection); and the CPU a menu uses while it waits for a key. Run under the test services:
 #   tests/rig/with-services.sh bench/menu_latency.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,8 +101,10 @@ wait_exit >/dev/null
 # 2. The menu: Down pressed on the window, the next item's text arriving at the module; first
 # without the large-print view (a font that does not exist: the window stays blank), then with it,
 # which is how the menu runs below.
+mkdir -p data
 cat >menu.lua <<'LUA'
 tqx.game_window("Menu bench", true)
+tqx.use_settings(os.getenv("PWD") .. "/data/")
 local items = {}
 for i = 1, 10 do items[i] = "item " .. i end
 tqx.create_menu(items, {}):run_extended("", "", 1, true)
@@ -138,6 +141,23 @@ start_program "$host" menu.lua
 find_window >/dev/null
 wait_stamp "item 1" >/dev/null
 menu_keys
+# The quick keys in the same menu, each answer alternating between two values.
+music_key=()
+rate_key=()
+for ((i = 1; i <= runs; i++)); do
+  if ((i % 2)); then keys=(Next F6) answers=("Music 90 percent." "Speech rate 10.")
+  else keys=(Prior F5) answers=("Music 100 percent." "Speech rate 0."); fi
+  t0=$(date +%s%N)
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" "${keys[0]}"
+  arrived=$(wait_stamp "${answers[0]}")
+  music_key+=($(((arrived - t0) / 1000)))
+  sleep 0.05
+  t0=$(date +%s%N)
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" "${keys[1]}"
+  arrived=$(wait_stamp "${answers[1]}")
+  rate_key+=($(((arrived - t0) / 1000)))
+  sleep 0.05
+done
 
 # 3. CPU while the menu waits for a key.
 # The main thread runs the menu; the audio library's mixer and the event threads are counted apart.
@@ -184,6 +204,8 @@ stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"
 stats "Down key to the next item at the module (from xdotool start)" "${from_start[@]}"
 stats "the same without the large-print view" "${no_view[@]}"
 stats "of which xdotool's own start and X connection (no key)" "${noop_time[@]}"
+stats "Page Down/Up to the music level's answer (level saved)" "${music_key[@]}"
+stats "F6/F5 to the speech rate's answer (rate set on the service)" "${rate_key[@]}"
 cpu() { awk -v t="$2" -v hz="$hz" -v s="$3" \
   'BEGIN { printf "%-62s %.2f %% of one core (%d ticks in %d s)\n", ARGV[1], 100 * t / hz / s, t, s }' "$1"; }
 cpu "CPU of the menu (main) thread while it waits for a key" $((c1 - c0)) "$idle_s"

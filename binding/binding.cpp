@@ -7,8 +7,9 @@ namespace {
 
 // Name of the property or variable being assigned, for the error message of a bad value.
 const char* g_assigning = nullptr;
-// Name of the class being constructed: a call through __call has no name of its own.
-const char* g_constructing = nullptr;
+// The bound function whose arguments are being read, and whether it is a method.
+const char* g_calling = nullptr;
+bool g_calling_method = false;
 
 struct assigning_scope {
     const char* saved;
@@ -152,9 +153,10 @@ void type_error(lua_State* L, int idx, const char* expected) {
                         type_name_at(L, idx));
         script_error(L);
     }
-    if (g_constructing) {
-        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", idx, g_constructing,
-                        expected, type_name_at(L, idx));
+    if (g_calling) {
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)",
+                        g_calling_method ? idx - 1 : idx, g_calling, expected,
+                        type_name_at(L, idx));
         script_error(L);
     }
     lua_pushfstring(L, "%s expected, got %s", expected, type_name_at(L, idx));
@@ -163,11 +165,24 @@ void type_error(lua_State* L, int idx, const char* expected) {
     throw 0;
 }
 
-constructing_scope::constructing_scope(const char* class_name) : saved_(g_constructing) {
-    g_constructing = class_name;
+void self_error(lua_State* L, const char* class_name) {
+    if (g_calling) {
+        lua_pushfstring(L, "bad argument #1 to '%s' (%s expected)", g_calling, class_name);
+        script_error(L);
+    }
+    lua_pushfstring(L, "%s expected", class_name);
+    luaL_argerror(L, 1, lua_tostring(L, -1));
+    throw 0;
 }
-constructing_scope::~constructing_scope() {
-    g_constructing = saved_;
+
+calling_scope::calling_scope(const char* name, bool method)
+    : saved_name_(g_calling), saved_method_(g_calling_method) {
+    g_calling = name;
+    g_calling_method = method;
+}
+calling_scope::~calling_scope() {
+    g_calling = saved_name_;
+    g_calling_method = saved_method_;
 }
 
 void push_object(lua_State* L, const void* key, void* ptr, bool owned, void (*destroy)(void*)) {

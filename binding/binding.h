@@ -58,26 +58,39 @@ template <class R, class Call> int call_and_push(lua_State* L, Call&& call) {
 template <class T> T* self(lua_State* L) {
     void* p =
         is_object(L, 1, class_info<T>::key()) ? to_object(L, 1, class_info<T>::key()) : nullptr;
-    if (!p) {
-        lua_pushfstring(L, "%s expected", class_info<T>::name());
-        luaL_argerror(L, 1, lua_tostring(L, -1));
-    }
+    if (!p) self_error(L, class_info<T>::name());
     return static_cast<T*>(p);
+}
+
+// The name a bound function was registered under: upvalue 2 of its closure.
+inline const char* bound_name(lua_State* L) {
+    return lua_tostring(L, lua_upvalueindex(2));
+}
+
+// Reads a call's arguments (from first on) under the function's own name, so an error reads the
+// same wherever the call stands, a tail call included.
+template <class... A> std::tuple<plain_t<A>...> read_call(lua_State* L, int first, bool method) {
+    calling_scope scope(bound_name(L), method);
+    return read_args<A...>(L, first, std::index_sequence_for<A...>{});
+}
+template <class T> T* read_self(lua_State* L) {
+    calling_scope scope(bound_name(L), true);
+    return self<T>(L);
 }
 
 // Free function: arguments from index 1.
 template <class R, class... A> int free_thunk(lua_State* L) {
     using F = R (*)(A...);
     F f = upvalue_callable<F>(L, 1);
-    auto args = read_args<A...>(L, 1, std::index_sequence_for<A...>{});
+    auto args = read_call<A...>(L, 1, false);
     return call_and_push<R>(L, [&] { return std::apply(f, args); });
 }
 
 // Member function: self at index 1, arguments from index 2.
 template <class T, class M, class R, class... A> int member_thunk(lua_State* L) {
     M m = upvalue_callable<M>(L, 1);
-    T* obj = self<T>(L);
-    auto args = read_args<A...>(L, 2, std::index_sequence_for<A...>{});
+    T* obj = read_self<T>(L);
+    auto args = read_call<A...>(L, 2, true);
     return call_and_push<R>(
         L, [&] { return std::apply([&](auto&... a) -> R { return (obj->*m)(a...); }, args); });
 }
@@ -86,8 +99,8 @@ template <class T, class M, class R, class... A> int member_thunk(lua_State* L) 
 template <class T, class R, class... A> int adaptor_thunk(lua_State* L) {
     using F = R (*)(T*, A...);
     F f = upvalue_callable<F>(L, 1);
-    T* obj = self<T>(L);
-    auto args = read_args<A...>(L, 2, std::index_sequence_for<A...>{});
+    T* obj = read_self<T>(L);
+    auto args = read_call<A...>(L, 2, true);
     return call_and_push<R>(
         L, [&] { return std::apply([&](auto&... a) -> R { return f(obj, a...); }, args); });
 }
@@ -127,23 +140,31 @@ template <class V> int variable_set_thunk(lua_State* L) {
     return 0;
 }
 
-// Pushes a C closure for f; which thunk depends on the shape of f.
-template <class R, class... A> void push_function(lua_State* L, R (*f)(A...)) {
+// Pushes a C closure for f, with the name it is published under; which thunk depends on the
+// shape of f.
+template <class R, class... A> void push_function(lua_State* L, const char* name, R (*f)(A...)) {
     push_callable(L, f);
-    lua_pushcclosure(L, &free_thunk<R, A...>, 1);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, &free_thunk<R, A...>, 2);
 }
 
-template <class T, class R, class... A> void push_method(lua_State* L, R (T::*m)(A...)) {
+template <class T, class R, class... A>
+void push_method(lua_State* L, const char* name, R (T::*m)(A...)) {
     push_callable(L, m);
-    lua_pushcclosure(L, &member_thunk<T, R (T::*)(A...), R, A...>, 1);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, &member_thunk<T, R (T::*)(A...), R, A...>, 2);
 }
-template <class T, class R, class... A> void push_method(lua_State* L, R (T::*m)(A...) const) {
+template <class T, class R, class... A>
+void push_method(lua_State* L, const char* name, R (T::*m)(A...) const) {
     push_callable(L, m);
-    lua_pushcclosure(L, &member_thunk<T, R (T::*)(A...) const, R, A...>, 1);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, &member_thunk<T, R (T::*)(A...) const, R, A...>, 2);
 }
-template <class T, class R, class... A> void push_method(lua_State* L, R (*f)(T*, A...)) {
+template <class T, class R, class... A>
+void push_method(lua_State* L, const char* name, R (*f)(T*, A...)) {
     push_callable(L, f);
-    lua_pushcclosure(L, &adaptor_thunk<T, R, A...>, 1);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, &adaptor_thunk<T, R, A...>, 2);
 }
 
 } // namespace detail
@@ -164,21 +185,21 @@ template <class T> class class_builder {
     }
 
     template <class F> class_builder& add_function(const char* name, F f) {
-        detail::push_method<T>(L_, f);
+        detail::push_method<T>(L_, name, f);
         set_member(methods_, name);
         return *this;
     }
 
     // Read-only property through a getter (member or adaptor) or a data member.
     template <class G> class_builder& add_property(const char* name, G getter) {
-        push_getter(getter);
+        push_getter(name, getter);
         set_member(getters_, name);
         return *this;
     }
     template <class G, class S> class_builder& add_property(const char* name, G getter, S setter) {
-        push_getter(getter);
+        push_getter(name, getter);
         set_member(getters_, name);
-        push_setter(setter);
+        push_setter(name, setter);
         set_member(setters_, name);
         return *this;
     }
@@ -197,15 +218,17 @@ template <class T> class class_builder {
 
   private:
     template <class V, std::enable_if_t<!std::is_function_v<V>, int> = 0>
-    void push_getter(V T::*field) {
+    void push_getter(const char*, V T::*field) {
         detail::push_callable(L_, field);
         lua_pushcclosure(L_, &detail::field_get_thunk<T, V>, 1);
     }
     template <class F, std::enable_if_t<!std::is_member_object_pointer_v<F>, int> = 0>
-    void push_getter(F f) {
-        detail::push_method<T>(L_, f);
+    void push_getter(const char* name, F f) {
+        detail::push_method<T>(L_, name, f);
     }
-    template <class F> void push_setter(F f) { detail::push_method<T>(L_, f); }
+    template <class F> void push_setter(const char* name, F f) {
+        detail::push_method<T>(L_, name, f);
+    }
 
     void set_member(int table, const char* name) { lua_setfield(L_, table, name); }
     void set_call(lua_CFunction f);
@@ -222,7 +245,7 @@ class namespace_builder {
     namespace_builder(lua_State* L, const char* name);
 
     template <class F> namespace_builder& add_function(const char* name, F f) {
-        detail::push_function(L_, f);
+        detail::push_function(L_, name, f);
         raw_setfield(L_, table_, name);
         return *this;
     }

@@ -17,18 +17,32 @@ namespace binding {
 // script's file and line, as Lua's own errors do. Never returns.
 [[noreturn]] void type_error(lua_State* L, int idx, const char* expected);
 
-// While one is alive, argument errors name the class being constructed, 'timer' in
-// "bad argument #1 to 'timer' (...)": a constructor is reached through __call, which has no name.
-class constructing_scope {
+// While one is alive, argument errors name the bound function whose arguments are being read:
+// "bad argument #1 to 'key_pressed' (...)". The name and whether the function is a method are
+// the binding's own, not Lua's guess from the calling code, which a tail call erases; a
+// method's object is not counted, however it was called.
+class calling_scope {
   public:
-    explicit constructing_scope(const char* class_name);
-    ~constructing_scope();
-    constructing_scope(const constructing_scope&) = delete;
-    constructing_scope& operator=(const constructing_scope&) = delete;
+    calling_scope(const char* name, bool method);
+    ~calling_scope();
+    calling_scope(const calling_scope&) = delete;
+    calling_scope& operator=(const calling_scope&) = delete;
 
   private:
-    const char* saved_;
+    const char* saved_name_;
+    bool saved_method_;
 };
+
+// A constructor's arguments: the error names the class, 'timer' in
+// "bad argument #1 to 'timer' (...)".
+class constructing_scope : public calling_scope {
+  public:
+    explicit constructing_scope(const char* class_name) : calling_scope(class_name, false) {}
+};
+
+// Raises "bad argument #1 to '<name of the call being read>' (<class> expected)" for a method
+// called on something that is not its object. Never returns.
+[[noreturn]] void self_error(lua_State* L, const char* class_name);
 
 // Identity of a registered class: the registry key of its metatable and its script name.
 template <class T> struct class_info {

@@ -414,7 +414,7 @@ function game_menu()
     end
   end
   modes[#modes + 1] = "Back to main menu"
-  if #modes == 1 then tqx.log("Error, no rooms of house detected.") end
+  if #modes == 1 then tqx.log("Error, no rooms of house detected.\n") end
   local back = #modes
   modes_menu = with_cues(tqx.create_menu(modes, {}))
   while true do

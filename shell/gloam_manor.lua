@@ -2,6 +2,8 @@
 -- until the player leaves.
 -- Without a window no key can reach the game; the program then says why and ends.
 if not tqx.game_window("Gloam Manor", true) then return end
+-- The player's own levels and voice, before the first sound or word.
+tqx.use_settings(tqx.get_data_path("3QX Solutions", "Gloam Manor"))
 require("requires")
 sr = tqx.screen_reader()
 
@@ -12,7 +14,8 @@ for _ = 1, 5 do math.random() end
 kb = tqx.keyboard()
 logo_timer = tqx.timer(1)
 logoSound = tqx.sound()
-logoSound:load("sounds/3qx_logo.opus")
+-- The logo and the menu music are the music the player's music level sets.
+logoSound:load("sounds/3qx_logo.opus", "music")
 logoSound:play()
 logoCode = ""
 lastLogoEntry = "-"
@@ -28,11 +31,11 @@ kb = nil
 logoSound = nil
 
 main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
-  "Read instructions", "Credits", "exit"}, {})
+  "Read instructions", "Credits", "Settings", "exit"}, {})
 main_menu.select = select
 main_menu.move = move
 music = tqx.sound()
-music:load("sounds/menu_music.opus")
+music:load("sounds/menu_music.opus", "music")
 -- The music is a seamless loop: the menus are never silent however long the player stays.
 music.loops = true
 
@@ -53,7 +56,10 @@ while true do
   elseif choice == 5 then
     tqx.fade(music)
     display_file("credits.txt")
+  elseif choice == 6 then
+    -- The music plays on: its new level is heard under the menu.
+    tqx.settings_menu(select, move)
   end
-  if choice == -1 or choice == 0 or choice == 6 then break end
+  if choice == -1 or choice == 0 or choice == 7 then break end
 end
 tqx.fade(music)

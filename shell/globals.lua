@@ -98,7 +98,7 @@ function arrow_movement(...)
     up, right, down, left = "", "", "", ""
   else
     tqx.log("Error in arrow_movement -- wrong number of parameters -- got " .. count ..
-      ", expected 0-4!")
+      ", expected 0-4!\n")
   end
 
   if move_timer.count == 0 then return end
@@ -153,7 +153,7 @@ end
 
 local function copy_failed()
   say("Copying to the clipboard failed.")
-  tqx.log("Copying to the clipboard  failed!")
+  tqx.log("Copying to the clipboard  failed!\n")
 end
 
 function show_message(lines, copy)
@@ -387,7 +387,7 @@ if f then
   if new_house then
     default_house = new_house
   else
-    tqx.log("Error reading saved house file! " .. tostring(err))
+    tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
   end
 end
 
@@ -403,13 +403,13 @@ local fetched
 fetched, a, b = pcall(download_house, json_url)
 if not fetched then a, b = nil, a end
 if a == nil then
-  tqx.log("Error in downloading house info " .. tostring(b) .. "!")
+  tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
 else
   new_house, err = house_from_text(a)
   if new_house then
     default_house = new_house
   else
-    tqx.log("Error reading new house file! " .. tostring(err))
+    tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
   end
 end
 
@@ -442,7 +442,7 @@ end
 
 str = json.encode(house, {})
 if data_path then make_dirs(data_path) end
-if not (str and data_path and save_house(str)) then tqx.log("Could not write house file!") end
+if not (str and data_path and save_house(str)) then tqx.log("Could not write house file!\n") end
 
 function display_file(filename)
   fileContents = {}

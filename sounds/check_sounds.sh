@@ -3,7 +3,8 @@
 #
 #   check_sounds.sh DIR [RECIPES]
 #
-# DIR is the game's sounds folder (GAME_DIR/sounds). RECIPES is the source sounds folder
+# DIR is the game's sounds folder (GAME_DIR/sounds), not the game folder GAME_DIR itself nor one
+# game's folder GAME_DIR/sounds/GAME: given either, it says so and stops with status 2. RECIPES is the source sounds folder
 # (default: the folder holding this script): RECIPES/recipes/NAME.sh makes DIR/NAME.opus and
 # RECIPES/GAME/NAME.sh makes DIR/GAME/NAME.opus. A recipe states its bounds in one comment line:
 #
@@ -30,6 +31,22 @@ dir=${1%/}
 root=${2:-$(dirname "$(realpath "$0")")}
 if [[ ! -d $dir ]]; then
   echo "check_sounds: no such folder: $dir" >&2
+  exit 2
+fi
+
+# Two easy mistakes, told plainly rather than as a table of missing files: the game folder given
+# instead of its sounds folder, and the sounds folder of one game instead of the one above it.
+if [[ -d $dir/sounds && ! -d $dir/recipes ]]; then
+  echo "check_sounds: $dir is a game folder, not a sounds folder: give its sounds folder," \
+    "check_sounds.sh $dir/sounds" >&2
+  exit 2
+fi
+one_game=$(basename "$(realpath "$dir")")
+if [[ $one_game != recipes && $one_game != lib && -d $root/$one_game ]] &&
+  ! compgen -G "$dir/*/" >/dev/null; then
+  echo "check_sounds: $dir holds the sounds of one game ($one_game), not the whole sounds" \
+    "folder: give the folder above it, check_sounds.sh $(dirname "$dir"), which checks" \
+    "every game's sounds, $one_game's among them" >&2
   exit 2
 fi
 

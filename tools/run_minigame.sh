@@ -3,10 +3,14 @@
 #
 #   tools/run_minigame.sh GAME
 #
-# GAME is a game's name in the game folder's extras/ (ring_toss), or the path of a game file
-# (./my_game, ~/games/my_game). The game folder is out/game of this source tree, where the build
-# lays the game out with its sounds; GLOAM_MANOR_GAME_DIR names another. The game runs there, so
-# its sounds are that folder's sounds/GAME/. On leaving, the game's result is printed.
+# GAME is a game's name (ring_toss, my_game), or the path of a game file (./my_game,
+# ~/games/my_game). A name is looked for first in this source tree's extras/, so a game saved
+# there runs at once, without a build, then in the game folder's extras/. The kit is read from
+# the source tree too. The game folder is out/game of this source tree, where the build lays the
+# game out with its sounds; GLOAM_MANOR_GAME_DIR names another. The game runs there, so its
+# sounds are that folder's sounds/GAME/ (made by the build from the game's recipes). On leaving,
+# the game's result is printed; a Lua error in the game goes to standard error with its
+# traceback and the exit status is 1.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -ne 1 || -z $1 ]]; then
@@ -27,4 +31,4 @@ if [[ $game == */* ]]; then
   game=$(realpath "$game")
 fi
 cd "$dir"
-exec "$host" "$src/tools/run_minigame.lua" "$game"
+exec "$host" "$src/tools/run_minigame.lua" "$game" "$src/extras"

@@ -1,21 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, only those missing.
+# Installs the Debian packages that are missing for one use of the project:
+#   tools/setup.sh [play]   building and running the game
+#   tools/setup.sh test     that, and the test suite's tools (its package test included)
+#   tools/setup.sh package  that of play, and the tools that make and check the Debian package
+# --list after the part prints its packages instead of installing them (--list alone: all).
 set -euo pipefail
 
-packages=(
+# Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
+# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font.
+play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
-  libopenal-dev libopenal-data openal-info makehrtf
+  libopenal-dev libopenal-data
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
-  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils xdg-utils x11-apps imagemagick tesseract-ocr
-  sox libsox-fmt-all ffmpeg opus-tools fonts-dejavu-core
+  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
+)
+# Making the package, checking it and comparing two builds of it.
+package=(
+  dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+)
+# The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
+# Google Benchmark, clang for the fuzzing harnesses, and the package's own checks.
+test=(
+  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools
+  openal-info makehrtf
+  x11-apps imagemagick tesseract-ocr
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  dpkg-dev file lintian appstream desktop-file-utils
+  "${package[@]}"
 )
-if [ "${1:-}" = "--list" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
+
+part=${1:-play}
+if [ "$part" = "--list" ]; then set -- test --list; part=test; fi
+case $part in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  package) packages=("${play[@]}" "${package[@]}") ;;
+  *) echo "usage: $0 [play|test|package] [--list]" >&2; exit 2 ;;
+esac
+if [ "${2:-}" = "--list" ]; then printf '%s\n' "${packages[@]}"; exit 0; fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,9 @@
 
 #include <allegro5/allegro_ttf.h>
 
+#include "corelib/allegro_stuff/menu_options.h"
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -53,6 +55,7 @@ run_queue keyboard_queue() {
     if (!al_is_keyboard_installed() && !al_install_keyboard()) return nullptr;
     run_queue queue(al_create_event_queue());
     if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
+    quick_keys::look();
     large_print::wake_on_window(queue.get());
     return queue;
 }
@@ -70,7 +73,8 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
             continue;
         }
         if (large_print::take(queue, event)) continue;
-        if (event.type == ALLEGRO_EVENT_KEY_DOWN) return event.keyboard.keycode;
+        if (event.type == ALLEGRO_EVENT_KEY_DOWN && !quick_keys::take(event))
+            return event.keyboard.keycode;
     }
 }
 
@@ -215,7 +219,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
                                bool speak) {
     if (number_of_items == 0) return run_empty(filename, text);
     if (pos == 0 || pos > number_of_items) pos = 1;
-    position = pos;
+    position = remembered_place(textarray, pos);
     large_print::menu_view view(text, drawing());
 
     const int line_height = font ? font_size : 0;
@@ -248,10 +252,12 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         }
     }
     draw_list(list_top, false);
-    if (speak && !textarray[position - 1].empty()) sr->speak_any(textarray[position - 1]);
+    if (speak && !textarray[position - 1].empty())
+        sr->speak_any(spoken_item(textarray[position - 1], position, number_of_items));
 
     for (;;) {
-        const menu_key key = classify(wait_key_down(queue.get()));
+        const int code = wait_key_down(queue.get());
+        const menu_key key = classify(code);
         unsigned int next = position;
         switch (key) {
         case menu_key::previous:
@@ -274,7 +280,12 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         case menu_key::choose:
             break;
         case menu_key::none:
-            continue;
+            next = letter_target(textarray, position, code);
+            if (next == 0) {
+                if (other_keys) other_keys(code, position);
+                continue;
+            }
+            break;
         }
         if (key == menu_key::choose) break;
 
@@ -290,9 +301,11 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
             if (s->load(item_sound, mixer_name)) s->play();
         }
         const std::string& item_text = textarray[position - 1];
-        if (!item_text.empty()) sr->speak_any_interrupt(item_text);
+        if (!item_text.empty())
+            sr->speak_any_interrupt(spoken_item(item_text, position, number_of_items));
         draw_list(list_top, true);
     }
+    remember_place(textarray, position);
 
     if (select) {
         select->stop();

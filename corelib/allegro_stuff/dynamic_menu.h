@@ -1,6 +1,7 @@
 // The audio menu: items announced by speech and their own sounds, moved through with the keys.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class dynamic_menu {
     bool allow_escape;
     sound* select;
     sound* move;
+    // For the engine's own menus: offered every key the menu does not use, with the highlighted
+    // position (the settings menu's Left and Right).
+    std::function<void(int keycode, unsigned int position)> other_keys;
 
   private:
     struct font_deleter {

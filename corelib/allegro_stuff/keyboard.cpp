@@ -2,6 +2,7 @@
 #include "corelib/allegro_stuff/keyboard.h"
 
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/misc/large_print.h"
 
 namespace {
@@ -18,17 +19,20 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
     queue.reset(al_create_event_queue());
     if (ALLEGRO_EVENT_QUEUE* q = queue.get())
         al_register_event_source(q, al_get_keyboard_event_source());
+    quick_keys::look();
 }
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
     ALLEGRO_EVENT_QUEUE* q = queue.get();
-    // The large-print view's own keys never reach the game; an empty queue is its idle moment.
+    // The player's quick keys and the large-print view's keys are answered here and never reach
+    // the game; an empty queue is the view's idle moment.
     do {
         if (!q || !al_get_next_event(q, &event)) {
+            quick_keys::look();
             large_print::tend();
             return false;
         }
-    } while (large_print::take(q, event));
+    } while (quick_keys::take(event) || large_print::take(q, event));
     const ALLEGRO_KEYBOARD_EVENT& key = event.keyboard;
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:

@@ -46,6 +46,21 @@ bool pending_starts = false;
 
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
+// The player's two levels are the gains of two mixers under "default": the menu music's, and a
+// hidden one that carries every other sound (a name no script can give, as it starts with a
+// control character). Named mixers of scripts feed the second, so they follow the game sounds.
+const char* const music_mixer = "music";
+const char* const sounds_mixer = "\x01sounds";
+float music_gain = 1.0f;
+float sounds_gain = 1.0f;
+
+bool is_level_mixer(const std::string& name) {
+    return name == music_mixer || name == sounds_mixer;
+}
+
+float level_gain(const std::string& name) {
+    return name == music_mixer ? music_gain : sounds_gain;
+}
 
 // Installs whatever of system, audio and codecs is missing. Each object tries again, so a sound
 // server that appears later is picked up by the sounds created after it.
@@ -167,9 +182,12 @@ void sound::destroy_graph() {
     samples.clear();
     partial_files.clear();
     pending_starts = false;
-    // Named mixers feed "default", so they go first.
+    // Children before the mixers they feed: named ones, the two level mixers, then "default".
     for (auto& entry : mixers)
-        if (entry.first != default_mixer) al_destroy_mixer(entry.second);
+        if (entry.first != default_mixer && !is_level_mixer(entry.first))
+            al_destroy_mixer(entry.second);
+    for (auto& entry : mixers)
+        if (is_level_mixer(entry.first)) al_destroy_mixer(entry.second);
     auto d = mixers.find(default_mixer);
     if (d != mixers.end()) al_destroy_mixer(d->second);
     mixers.clear();
@@ -238,9 +256,19 @@ ALLEGRO_SAMPLE_INSTANCE* sound::live_instance() const {
     return si.get();
 }
 
-// A mixer made on demand. The graph is one voice fed by "default"; every other
-// named mixer feeds "default", so its sounds are heard and follow the default's gain.
+// A mixer made on demand. The graph is one voice fed by "default", which is fed by the two level
+// mixers; every other named mixer feeds the game sounds' one, so its sounds are heard and follow
+// the player's level.
 ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
+    ALLEGRO_MIXER* parent = nullptr;
+    if (name != default_mixer) {
+        const std::string parent_name = is_level_mixer(name) ? default_mixer : sounds_mixer;
+        auto p = mixers.find(parent_name);
+        if (p != mixers.end())
+            parent = p->second;
+        else if (parent_name == sounds_mixer)
+            parent = make_mixer(sounds_mixer);
+    }
     ALLEGRO_MIXER* m =
         al_create_mixer(graph_frequency, ALLEGRO_AUDIO_DEPTH_FLOAT32, ALLEGRO_CHANNEL_CONF_2);
     if (!m) {
@@ -253,14 +281,12 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
             al_destroy_mixer(m);
             return nullptr;
         }
-    } else {
-        auto d = mixers.find(default_mixer);
-        if (d != mixers.end() && !al_attach_mixer_to_mixer(m, d->second)) {
-            log("Could not attach mixer " + name + " to the default mixer!\n");
-            al_destroy_mixer(m);
-            return nullptr;
-        }
+    } else if (parent && !al_attach_mixer_to_mixer(m, parent)) {
+        log("Could not attach mixer " + name + " to the default mixer!\n");
+        al_destroy_mixer(m);
+        return nullptr;
     }
+    if (is_level_mixer(name)) al_set_mixer_gain(m, level_gain(name));
     mixers[name] = m;
     return m;
 }
@@ -298,6 +324,15 @@ bool sound::load_file(const std::string& file, const std::string& mixer, bool de
             log("Could not attach mixer " + name + " to default voice!\n");
             return false;
         }
+    }
+
+    // A sound on "default" is heard through the game sounds' level.
+    if (name == default_mixer) {
+        auto level = mixers.find(sounds_mixer);
+        if (level != mixers.end())
+            m = level->second;
+        else if (ALLEGRO_MIXER* made = make_mixer(sounds_mixer))
+            m = made;
     }
 
     ALLEGRO_SAMPLE* sample = nullptr;
@@ -537,3 +572,16 @@ double sound::pan(double doubleval) {
 }
 
 void sound::log(const std::string&) {}
+
+void set_output_levels(int music, int sounds) {
+    auto gain = [](int percent) {
+        return static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f;
+    };
+    music_gain = gain(music);
+    sounds_gain = gain(sounds);
+    if (!audio_ready()) return;
+    for (const char* name : {music_mixer, sounds_mixer}) {
+        auto m = sound::mixers.find(name);
+        if (m != sound::mixers.end()) al_set_mixer_gain(m->second, level_gain(name));
+    }
+}

@@ -16,6 +16,10 @@ ALLEGRO_SAMPLE* load_sample_file(const std::string& file);
 // went on beyond them.
 ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut);
 
+// The player's levels in percent of the game's own mix (0 to 100): the sounds played on the mixer
+// "music", and all others. Kept for the mixers made later.
+void set_output_levels(int music, int sounds);
+
 class sound {
   public:
     sound();

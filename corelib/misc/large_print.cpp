@@ -18,6 +18,7 @@
 
 #include "corelib/misc/error_log.h"
 #include "corelib/screen-reader/screen_reader.h"
+#include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 
 extern char** environ;
@@ -424,7 +425,9 @@ void read_settings() {
     changed = true;
 }
 
+// The view's answers, like the quick keys', stay out of the history of what was said.
 void say(const std::string& text) {
+    speech_history::unrecorded quiet;
     screen_reader reader;
     reader.speak_any_interrupt(text);
 }

@@ -2,13 +2,11 @@
 #include "corelib/screen-reader/screen_reader.h"
 
 #include "corelib/misc/large_print.h"
+#include "corelib/screen-reader/sigpipe_guard.h"
+#include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 
-#include <csignal>
 #include <cstdlib>
-#include <ctime>
-
-#include <pthread.h>
 
 int screen_reader::classes = 0;
 screen_reader* screen_reader::classptr = nullptr;
@@ -17,40 +15,6 @@ bool screen_reader::is_linux = true;
 bool screen_reader::windows = false;
 bool screen_reader::mac = false;
 bool screen_reader::spawn_tried = false;
-
-namespace {
-
-// While alive, a write to a service that has gone away fails with an error instead of raising
-// SIGPIPE, which would end the game. The signal is blocked for this thread only and a SIGPIPE it
-// caused is taken off the pending set before the old mask returns.
-class sigpipe_guard {
-  public:
-    sigpipe_guard() {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-    }
-    ~sigpipe_guard() {
-        sigset_t pending;
-        sigpending(&pending);
-        if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec none = {0, 0};
-            sigtimedwait(&pipe_, nullptr, &none);
-        }
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-    sigpipe_guard(const sigpipe_guard&) = delete;
-    sigpipe_guard& operator=(const sigpipe_guard&) = delete;
-
-  private:
-    sigset_t pipe_, old_;
-    bool was_pending_;
-};
-
-} // namespace
 
 screen_reader::screen_reader() {
     ++classes;
@@ -146,6 +110,7 @@ bool screen_reader::sd_is_available() {
                    &error);
     free(error);
     if (!sd) spawn_tried = true;
+    apply_speech_params(sd);
     return sd != nullptr;
 }
 
@@ -191,6 +156,7 @@ bool screen_reader::speak_sd(std::string text) {
     const std::string fit = speech_text(text);
     if (fit.empty()) return false;
     if (!say(fit)) return false;
+    speech_history::record(fit);
     // Shown only once the service has it, so that drawing never holds speech back.
     large_print::caption(fit);
     return true;

@@ -217,8 +217,15 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
     if (cut) *cut = false;
     // Standard error carries this function's own messages, not the libraries' chatter.
     av_log_set_level(AV_LOG_QUIET);
+    // A message without arguments is printed as it is, so that no format string comes from a
+    // variable (a hardened build refuses that).
     auto say = [report](const char* format, auto... args) {
-        if (report) std::fprintf(stderr, format, args...);
+        if (!report) return;
+        if constexpr (sizeof...(args) == 0) {
+            std::fputs(format, stderr);
+        } else {
+            std::fprintf(stderr, format, args...);
+        }
     };
 
     AVFormatContext* opened = avformat_alloc_context();

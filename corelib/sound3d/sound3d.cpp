@@ -2,6 +2,8 @@
 // listener, buffer cache and HRTF choice that every 3D sound shares.
 #include "corelib/sound3d/sound3d.h"
 
+#include <cmath>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,18 @@ class al_buffer {
 };
 
 } // namespace
+
+namespace {
+// The player's game-sounds level, as the listener's gain of every context made.
+float listener_gain = 1.0f;
+} // namespace
+
+void set_listener_level(int percent) {
+    listener_gain = static_cast<float>(percent < 0 ? 0 : percent > 100 ? 100 : percent) / 100.0f;
+    if (!alcGetCurrentContext()) return;
+    alListenerf(AL_GAIN, listener_gain);
+    alGetError();
+}
 
 void sound3d::log(const char* text) {
     std::fputs(text, stdout);
@@ -93,6 +107,8 @@ sound3d::sound3d() {
             if (sounds == 0) close_shared();
             return;
         }
+        alListenerf(AL_GAIN, listener_gain);
+        alGetError();
     }
     alGetError();
     alGenSources(1, &source);
@@ -280,6 +296,31 @@ bool sound3d::get_paused() const {
 
 bool sound3d::is_active() const {
     return active;
+}
+
+bool sound3d::set_gain(float gain_db) {
+    if (!active) return false;
+    if (!(gain_db <= 0)) gain_db = 0; // NaN too
+    if (gain_db < -100) gain_db = -100;
+    alGetError();
+    alSourcef(source, AL_GAIN, std::pow(10.0f, gain_db / 20));
+    return alGetError() == AL_NO_ERROR;
+}
+
+double sound3d::get_length() const {
+    if (!active) return 0;
+    alGetError();
+    ALint buffer = 0, size = 0, channels = 0, bits = 0, frequency = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    if (alGetError() != AL_NO_ERROR || buffer == 0) return 0;
+    const ALuint name = static_cast<ALuint>(buffer);
+    alGetBufferi(name, AL_SIZE, &size);
+    alGetBufferi(name, AL_CHANNELS, &channels);
+    alGetBufferi(name, AL_BITS, &bits);
+    alGetBufferi(name, AL_FREQUENCY, &frequency);
+    if (alGetError() != AL_NO_ERROR || channels <= 0 || bits <= 0 || frequency <= 0) return 0;
+    const double frames = static_cast<double>(size) / (channels * (bits / 8));
+    return frames / frequency;
 }
 
 bool sound3d::set_listener_ori(float x, float y, float z, float up_x, float up_y, float up_z) {

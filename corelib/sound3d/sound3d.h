@@ -8,6 +8,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+// The player's game-sounds level (percent of the game's own mix, 0 to 100) for every 3D sound.
+void set_listener_level(int percent);
+
 class sound3d {
   public:
     // Opens the shared device and context when they are closed, then takes a source. On failure
@@ -36,6 +39,10 @@ class sound3d {
     bool get_playing() const;
     bool get_paused() const;
     bool is_active() const;
+    // The source's gain in decibels, held to -100 .. 0 (0 is the file's own level).
+    bool set_gain(float gain_db);
+    // Seconds of the loaded file at its own rate; 0 when nothing is loaded.
+    double get_length() const;
 
     // The one listener: facing vector, then up vector.
     static bool set_listener_ori(float x, float y, float z, float up_x, float up_y, float up_z);

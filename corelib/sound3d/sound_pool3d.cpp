@@ -21,6 +21,7 @@ sound3d* sound_pool3d::occupant(int handle) {
 }
 
 int sound_pool3d::play_sound(const std::string& path, int x, int y, int z) {
+    if (frees_finished) free_finished_slots();
     for (auto& slot : sounds) {
         if (slot.second) continue;
         std::unique_ptr<sound3d> s(new sound3d);
@@ -69,4 +70,41 @@ void sound_pool3d::stop_all() {
 
 bool sound_pool3d::set_hrtf(bool on, const std::string& name) {
     return sound3d::set_hrtf(on, name);
+}
+
+int sound_pool3d::play_sound_looping(const std::string& path, int x, int y, int z) {
+    const int handle = play_sound(path, x, y, z);
+    sound3d* s = occupant(handle);
+    if (s) {
+        // Looping is switched on once playing: a sound shorter than the time between play and
+        // set_loops would otherwise have stopped already.
+        s->set_loops(true);
+        if (!s->get_playing()) s->play();
+    }
+    return handle;
+}
+
+bool sound_pool3d::sound_is_playing(int handle) {
+    sound3d* s = occupant(handle);
+    return s && s->get_playing();
+}
+
+bool sound_pool3d::set_sound_gain(int handle, float gain_db) {
+    sound3d* s = occupant(handle);
+    if (!s) return false;
+    s->set_gain(gain_db);
+    return true;
+}
+
+double sound_pool3d::sound_length(int handle) {
+    sound3d* s = occupant(handle);
+    return s ? s->get_length() : -1;
+}
+
+void sound_pool3d::free_finished_slots() {
+    for (auto& slot : sounds) {
+        sound3d* s = slot.second.get();
+        if (!s || s->get_loops() || s->get_playing() || s->get_paused()) continue;
+        slot.second.reset();
+    }
 }

@@ -26,8 +26,23 @@ class sound_pool3d {
     void stop_all();
     bool set_hrtf(bool on, const std::string& name);
 
+    // For games, beside the members above. The same as play_sound, but the sound loops until
+    // stop_sound or stop_all.
+    int play_sound_looping(const std::string& path, int x, int y, int z);
+    // The slot holds a sound that is playing now (a finished one-shot is not).
+    bool sound_is_playing(int handle);
+    // The slot's gain in decibels, -100 .. 0.
+    bool set_sound_gain(int handle, float gain_db);
+    // Seconds of the slot's file, or -1 for a free slot.
+    double sound_length(int handle);
+    // When true, a one-shot that has finished gives up its slot at the next play, so the pool
+    // never fills with finished sounds; false keeps every sound until stop_sound.
+    bool frees_finished = false;
+
   private:
     sound3d* occupant(int handle);
+    // Frees the slots of one-shots that have finished.
+    void free_finished_slots();
 
     std::unique_ptr<sound3d> controller;
     std::map<int, std::unique_ptr<sound3d>> sounds;

@@ -7,6 +7,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/error_log.h"
 
@@ -27,6 +28,7 @@ void fade(sound* s, int start, int end, float time) {
     const double step = (static_cast<double>(end) - start) / n;
     for (long x = 0, steps = fade_step_count(time); x < steps; ++x) {
         al_rest(fade_step_time);
+        quick_keys::look();
         s->set_gain(s->get_gain() + step);
     }
     s->stop();
@@ -37,8 +39,10 @@ bool play_sound_wait(sound* s) {
         log("Could not play sound file.\n");
         return false;
     }
-    while (s->is_playing())
+    while (s->is_playing()) {
         al_rest(wait_poll_time);
+        quick_keys::look();
+    }
     return true;
 }
 

@@ -1260,6 +1260,48 @@ socket_listening() {
   awk -v p="$1" '$NF == p && $4 == "00010000" { found = 1 } END { exit !found }' /proc/net/unix
 }
 
+# ---- phases of a driven script, each recorded while it holds --------------------------------------
+# record_phases NAME...: for each NAME in turn, wait (10 s) for the script to create at_NAME,
+# record the sink for 0.8 s into NAME.wav, keep all but its first 0.1 s as NAME.cut.wav, then
+# create go_NAME so that the script goes on. The script's side waits for go_NAME after making
+# at_NAME.
+record_phases() {
+  local p i
+  for p in "$@"; do
+    for ((i = 0; i < 1000; i++)); do
+      [[ -e at_$p ]] && break
+      _nap 0.01
+    done
+    [[ -e at_$p ]] || { _show_err; fail "script never reached phase $p"; }
+    record_start "$p.wav"
+    sleep 0.8
+    record_stop
+    sox "$p.wav" "$p.cut.wav" trim 0.1
+    touch "go_$p"
+  done
+}
+
+# ---- the player's settings ----------------------------------------------------------------------
+
+settings_file() { printf '%s\n' "$XDG_DATA_HOME/3QX Solutions/Gloam Manor/settings.json"; }
+
+# voice_of TEXT: how the last message exactly TEXT was said: "rate=R pitch=P volume=V voice=N",
+# from the speech service's second record (rates and the like in its units, as "40.00").
+voice_of() {
+  awk -v t="$1" '{ line = $0; sub(/^rate=[^ ]* pitch=[^ ]* volume=[^ ]* voice=[^ ]* /, "", line) }
+    line == t { split($0, w, " "); found = w[1] " " w[2] " " w[3] " " w[4] }
+    END { if (found == "") exit 1; print found }' "$RIG_SPEECH_PARAMS"
+}
+
+# band_level FILE LOW HIGH [Pk]: the RMS level (or with Pk the peak) in dBFS of FILE between LOW
+# and HIGH Hz, for a sound picked out by its pitch from under another.
+band_level() {
+  local label="RMS lev dB"
+  [[ ${4:-} == Pk ]] && label="Pk lev dB"
+  sox "$1" -n sinc "$2-$3" stats 2>&1 | awk -v l="$label" 'index($0, l) == 1 {
+    v = $(split(l, w, " ") + 1); print (v == "-inf") ? -200 : v; exit }'
+}
+
 # ---- the window as seen: screenshots, read by OCR --------------------------------------------
 #   window_png FILE            the program's window as a PNG file
 #   window_text                the words the window shows, one line of text a line, as OCR reads

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package, built from this build tree: its control fields, files and metadata, lintian,
-# and the game played through the launcher of the unpacked package, started from a read-only
-# folder with a fresh home: relative paths resolve from the player's own folder, the log lands
-# there only, the installed tree stays read-only, a second start and a changed install work.
+# The Debian package, built from this build tree: its control fields, files, licence, hardening and
+# metadata, lintian, and the game played through the launcher of the unpacked package, started
+# from a read-only folder with a fresh home: relative paths resolve from the player's own folder,
+# the log lands there only, the installed tree stays read-only, a second start and a changed
+# install work. When the game cannot start, the launcher says why, on standard error and aloud,
+# and ends with a status other than 0; a read-only folder with a saved house still plays.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -14,7 +16,8 @@ learn_intro="Use your arrow keys to navigate the menu, and enter to play the sou
 no_games="You have no games from this room. You can download them by pressing enter here!"
 help="Use up and down arrows to navigate, or space to read the whole message. Press enter to continue."
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli readelf; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian desktop-file-validate appstreamcli readelf \
+  hardening-check /usr/bin/python3 setpriv; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup.sh"
 done
 
@@ -24,12 +27,15 @@ build_dir=$(dirname "$GAME_DIR")
 [[ -f $build_dir/CPackConfig.cmake ]] || fail "no CPackConfig.cmake in $build_dir"
 
 echo "--- the package is built from the tests' build tree"
-cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH/pkg" >cpack.log 2>&1 ||
+# Under a umask that lets the group write: none of it may reach the package.
+(umask 0002 && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH/pkg") >cpack.log 2>&1 ||
   fail "cpack failed: $(tail -n 20 cpack.log)"
 debs=("$SCRATCH"/pkg/gloam-manor_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, got: ${debs[*]}"
 deb=${debs[0]}
 dpkg-deb --info "$deb"
+assert_eq "$(printf 'rw-r--r-- 0/0 %s\n' debian-binary control.tar.gz data.tar.xz)" \
+  "$(ar tv "$deb" | awk '{ print $1, $2, $NF }')" "the archive's members"
 
 echo "--- control fields"
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -43,14 +49,18 @@ recommends=$(field Recommends | names)
 # What the program links (from dpkg-shlibdeps) and what it loads or reads at run time.
 for pattern in 'liballegro5\.[0-9]+' 'liballegro-audio5\.[0-9]+' 'liballegro-acodec5\.[0-9]+' \
   'libopenal1' 'libavformat[0-9]+' 'libavcodec[0-9]+' 'libavutil[0-9]+' 'libswresample[0-9]+' \
-  'libspeechd[0-9]+' 'libluajit-5\.1-[0-9]+' 'libc6' 'lua-socket' 'lua-filesystem' 'libopenal-data'; do
+  'libspeechd[0-9]+' 'libluajit-5\.1-[0-9]+' 'libc6' 'lua-socket' 'lua-filesystem' 'libopenal-data' \
+  'speech-dispatcher'; do
   grep -Eqx "$pattern" <<<"$depends" || fail "Depends lacks /$pattern/: $(field Depends)"
   echo "ok: depends on /$pattern/"
 done
-for pattern in 'speech-dispatcher' 'speech-dispatcher-espeak-ng' 'xdg-utils'; do
+for pattern in 'speech-dispatcher-espeak-ng' 'xdg-utils'; do
   grep -Eqx "$pattern" <<<"$recommends" || fail "Recommends lacks $pattern: $(field Recommends)"
   echo "ok: recommends $pattern"
 done
+
+[[ $(field Homepage) == https://* ]] || fail "no Homepage: [$(field Homepage)]"
+echo "ok: Homepage: $(field Homepage)"
 
 echo "--- files"
 # "mode owner path" of every entry, links as "link -> target".
@@ -66,6 +76,8 @@ has() {
 }
 prog=usr/lib/games/gloam-manor
 data=usr/share/games/gloam-manor
+# Desktop entry, icon and metadata are named by the AppStream id.
+app_id=example.qx3.gloam_manor
 while read -r mode path; do
   has "$mode" "$path"
 done <<EOF
@@ -80,7 +92,9 @@ lrwxrwxrwx $prog/manual.txt -> ../../../share/games/gloam-manor/manual.txt
 -rw-r--r-- $data/README
 -rw-r--r-- $data/credits.txt
 -rw-r--r-- $data/manual.txt
--rw-r--r-- usr/share/applications/gloam-manor.desktop
+-rw-r--r-- usr/share/applications/$app_id.desktop
+-rw-r--r-- usr/share/icons/hicolor/scalable/apps/$app_id.svg
+-rw-r--r-- usr/share/metainfo/$app_id.metainfo.xml
 -rw-r--r-- usr/share/man/man6/gloam-manor.6.gz
 -rw-r--r-- usr/share/doc/gloam-manor/copyright
 -rw-r--r-- usr/share/doc/gloam-manor/changelog.gz
@@ -98,10 +112,20 @@ assert_eq "$(cat want.sounds)" "$(cat got.sounds)" "sounds shipped"
 
 echo "--- lintian and the metadata validators"
 status=0
-lintian --display-info --fail-on error,warning "$deb" >lintian.out 2>&1 || status=$?
+lintian --pedantic --display-info --fail-on error,warning "$deb" >lintian.out 2>&1 || status=$?
 grep -v 'running with root privileges' lintian.out || true
 [[ $status == 0 ]] || fail "lintian reports errors or warnings"
 echo "ok: lintian: no errors or warnings"
+# The notes and pedantic tags the package is known to carry, and why: the texts the game reads
+# live beside its data, since the game opens them by relative paths; lib/ is the program's own
+# library folder, searched first and shipped empty; the "spelling error" is where two of the
+# program's messages meet in its string table; the compiler's .comment section is left by CPack's
+# strip.
+known="binary-has-unneeded-section package-contains-documentation-outside-usr-share-doc
+package-contains-empty-directory repeated-path-segment spelling-error-in-binary"
+new_tags=$(sed -nE 's/^[IP]: gloam-manor: ([a-z0-9-]+).*/\1/p' lintian.out | sort -u | grep -Fxv -f <(tr ' ' '\n' <<<"$known") || true)
+[[ -z $new_tags ]] || fail "lintian tags new to the package: $new_tags"
+echo "ok: lintian --pedantic: no tag beyond the known ones"
 root=$SCRATCH/root
 dpkg-deb -x "$deb" "$root"
 # The program's own folder, where it looks for its texts and scripts, reaches the shared data.
@@ -109,15 +133,95 @@ for name in extras/dunk_the_fruit sounds/menu_move.opus README credits.txt manua
   [[ -f $root/$prog/$name ]] || fail "$prog/$name does not lead to the installed file"
 done
 echo "ok: the program's folder reaches the installed data"
-desktop-file-validate "$root/usr/share/applications/gloam-manor.desktop" || fail "desktop entry"
-assert_eq "Exec=/usr/games/gloam-manor" "$(grep '^Exec=' "$root/usr/share/applications/gloam-manor.desktop")" "desktop entry's command"
-grep -qx 'Categories=Game;.*' "$root/usr/share/applications/gloam-manor.desktop" || fail "not in the Game category"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "AppStream metadata"
+desktop=$root/usr/share/applications/$app_id.desktop
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop entry"
+assert_eq "Exec=/usr/games/gloam-manor" "$(grep '^Exec=' "$desktop")" "desktop entry's command"
+grep -qx 'Categories=Game;.*' "$desktop" || fail "not in the Game category"
+assert_eq "Icon=$app_id" "$(grep '^Icon=' "$desktop")" "desktop entry's icon"
+appstreamcli validate --no-net "$metainfo" || fail "AppStream metadata"
 # Stripped, the program still exports the bytecode that require() finds, and looks in lib/ first.
 nm -D --defined-only "$root/$prog/gloam-manor" | grep -q ' luaJIT_BC_gloam_manor$' ||
   fail "the installed program no longer exports its start module"
 # shellcheck disable=SC2016 # $ORIGIN is the linker's, not the shell's
 assert_eq '[$ORIGIN/lib/]' "$(readelf -d "$root/$prog/gloam-manor" | sed -nE 's/.*\((RUNPATH|RPATH)\).*: (.*)/\2/p')" "run path"
+
+echo "--- the licence"
+copyright=$root/usr/share/doc/gloam-manor/copyright
+# Parsed as Debian's machine-readable format (by python3-debian, for the system's Python): every
+# stanza, and the licence of each.
+/usr/bin/python3 - "$copyright" "$SRC_DIR/LICENSE" >licences <<'PY' || fail "the copyright file does not parse: $(cat licences)"
+import sys
+from debian import copyright as dc
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = dc.Copyright(f, strict=True)
+assert c.header.format == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", c.header.format
+texts = {p.license.synopsis: p.license.text for p in c.all_license_paragraphs()}
+for p in c.all_files_paragraphs():
+    lic = p.license
+    assert lic.text or texts.get(lic.synopsis), "no text for " + lic.synopsis
+    print(" ".join(p.files), "|", lic.synopsis, "|", p.copyright.splitlines()[0])
+# The LICENSE file is the project's licence: the same words, its copyright line above them.
+words = lambda t: " ".join(t.split())
+with open(sys.argv[2], encoding="utf-8") as f:
+    license_file = f.read()
+project = c.find_files_paragraph("shell/globals.lua")
+assert words(license_file).endswith(words(texts[project.license.synopsis])), "LICENSE differs"
+assert words(license_file).startswith("Copyright (c) " + project.copyright), "LICENSE's copyright line"
+PY
+cat licences
+assert_eq "$(printf '%s\n' \
+  "* | Expat | 2026 The Gloam Manor authors" \
+  "usr/share/lua/5.1/dkjson.lua | Expat | 2010-2021 David Heiko Kolf" \
+  "packaging/gloam-manor.metainfo.xml.in | FSFAP | 2026 The Gloam Manor authors")" "$(cat licences)" \
+  "stanzas of the copyright file"
+# dkjson's own notice travels with it.
+grep -Fq " Copyright (C) 2010-2021 David Heiko Kolf" "$copyright" || fail "dkjson's notice is missing"
+assert_eq "MIT" "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" "AppStream project licence"
+
+echo "--- hardening"
+hardening-check --nocfprotection "$root/$prog/gloam-manor" || fail "the program is not hardened"
+# The same, as the symbols and the program headers show it.
+dyn=$(readelf -d "$root/$prog/gloam-manor")
+grep -q 'BIND_NOW' <<<"$dyn" || fail "no immediate binding"
+grep -q 'Flags:.* PIE' <<<"$dyn" || fail "not position-independent"
+readelf -lW "$root/$prog/gloam-manor" | grep -q GNU_RELRO || fail "no RELRO segment"
+symbols=$(nm -D "$root/$prog/gloam-manor")
+grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+grep -Eq ' U __[a-z]+_chk(@|$)' <<<"$symbols" || fail "no fortified calls"
+echo "ok: stack protector, fortified calls, PIE, RELRO, immediate binding"
+
+echo "--- the version and date of the manual page and the metadata are the changelog's"
+changelog=$SRC_DIR/packaging/changelog
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%F)
+assert_eq "$version" "$(field Version)" "package version"
+page=$(zcat "$root/usr/share/man/man6/gloam-manor.6.gz")
+assert_eq ".TH GLOAM-MANOR 6 $date \"Gloam Manor $version\" \"Games Manual\"" "$(sed -n 1p <<<"$page")" "manual page heading"
+for section in NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT "EXIT STATUS" BUGS AUTHORS "SEE ALSO"; do
+  grep -Fxq ".SH $section" <<<"$page" || fail "the manual page has no $section"
+done
+for word in house.json errors.log GLOAM_MANOR_HOUSE_URL XDG_DATA_HOME "BR spd-say (1)" "BR speech-dispatcher (1)"; do
+  grep -Fq -- "$word" <<<"$page" || fail "the manual page does not mention $word"
+done
+echo "ok: the manual page's sections"
+# Every changelog entry is a release, newest first, each with its description.
+versions=$(sed -nE 's/^gloam-manor \(([^)]+)\).*/\1/p' "$changelog")
+assert_eq "$versions" "$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo")" "releases"
+assert_eq "$(wc -l <<<"$versions")" "$(sed -n '/<releases>/,/<\/releases>/p' "$metainfo" | grep -c '<description>')" \
+  "release descriptions"
+grep -Fq "<release version=\"$version\" date=\"$date\">" "$metainfo" || fail "the newest release's date"
+# One set of keywords, in the desktop entry and the metadata.
+assert_eq "$(sed -n 's/^Keywords=//p' "$desktop" | tr ';' '\n' | grep -v '^$')" \
+  "$(sed -n 's:.*<keyword>\(.*\)</keyword>.*:\1:p' "$metainfo")" "keywords"
+assert_eq "$app_id" "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")" "component id"
+assert_eq "$app_id.desktop" "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")" "launchable"
+assert_eq gloam-manor "$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")" "provided command"
+grep -Eq '<content_attribute id="social-info">(mild|moderate|intense)</content_attribute>' "$metainfo" ||
+  fail "the content rating does not tell that the game contacts its maker's server"
+grep -Eq '<content_attribute id="money-purchasing">(mild|intense)</content_attribute>' "$metainfo" ||
+  fail "the content rating does not tell of the store page"
+echo "ok: content rating"
 
 echo "--- the unpacked launcher, from a read-only folder, with a fresh home"
 launcher=$root/usr/games/gloam-manor
@@ -342,3 +446,74 @@ assert_eq "$(printf '%s\n' "$folder/errors.log" "$folder/instance-2/errors.log")
 head -c 16 "$folder/errors.log" | grep -q '^Resources path' || fail "the first game's log was overwritten"
 [[ $(tr -d '\0' <"$folder/errors.log" | wc -c) == $(wc -c <"$folder/errors.log") ]] ||
   fail "the first game's log has holes"
+
+echo "--- when the game cannot start, the launcher says why, aloud too, and ends with a status not 0"
+# cannot_start DATA_HOME SENTENCE [ENV...]: the launcher, run with XDG_DATA_HOME=DATA_HOME (and
+# ENV), ends by itself with a status other than 0 after saying SENTENCE on standard error and
+# aloud.
+cannot_start() {
+  local data_home=$1 sentence=$2 st=0
+  shift 2
+  forget_spoken
+  timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$data_home" "$@" "$launcher" </dev/null \
+    >failed.out 2>failed.err || st=$?
+  [[ $st != 0 && $st != 124 ]] || fail "status $st: the launcher did not fail by itself [$(cat failed.err)]"
+  grep -Fxq -- "gloam-manor: $sentence" failed.err || fail "standard error lacks [$sentence]: $(cat failed.err)"
+  echo "ok: status $st, and on standard error: $sentence"
+  wait_spoken_line "$sentence"
+}
+if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then
+  mkdir "$SCRATCH/locked"
+  chmod a-w "$SCRATCH/locked"
+  cannot_start "$SCRATCH/locked" \
+    "Gloam Manor cannot start because its folder $SCRATCH/locked/3QX Solutions/Gloam Manor could not be made; make $SCRATCH/locked writable for you and start the game again."
+  mkdir -p "$SCRATCH/read-only/3QX Solutions/Gloam Manor"
+  chmod a-w "$SCRATCH/read-only/3QX Solutions/Gloam Manor"
+  cannot_start "$SCRATCH/read-only" \
+    "Gloam Manor cannot start because its folder $SCRATCH/read-only/3QX Solutions/Gloam Manor cannot be written to; make it writable for you and start the game again."
+  [[ -z $(ls -A "$SCRATCH/read-only/3QX Solutions/Gloam Manor") ]] || fail "the launcher left something in the read-only folder"
+fi
+mkdir -p "$SCRATCH/filed/3QX Solutions"
+echo "not a folder" >"$SCRATCH/filed/3QX Solutions/Gloam Manor"
+cannot_start "$SCRATCH/filed" \
+  "Gloam Manor cannot start because $SCRATCH/filed/3QX Solutions/Gloam Manor is a file where its folder should be; move that file away and start the game again."
+# The program says itself why it cannot run (here: no display), and the launcher after it.
+cannot_start "$SCRATCH/no-display" \
+  "Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
+  DISPLAY=
+grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
+  "$SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log" || fail "the program's reason is not in its log"
+wait_spoken_prefix "Gloam Manor cannot run: there is no graphical display"
+# The launcher alone, without the game beside it.
+mkdir "$SCRATCH/lone"
+cp "$launcher" "$SCRATCH/lone/gloam-manor"
+launcher_installed=$launcher
+launcher=$SCRATCH/lone/gloam-manor
+cannot_start "$SCRATCH/lone-data" \
+  "Gloam Manor cannot start because it is not installed beside its launcher in $SCRATCH/lone; reinstall the gloam-manor package."
+launcher=$launcher_installed
+
+if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then
+  echo "--- a read-only folder that holds a saved house: the game plays, and says once that progress is not saved"
+  chmod a-w "$folder"
+  on_exit "chmod u+w '$folder'"
+  saved_before=$(saved_at)
+  forget_spoken
+  cd "$elsewhere"
+  start_program "${as_player[@]}" "$launcher"
+  game=$(game_of "$(program_pid)")
+  find_window "$game" >/dev/null || fail "the game opened no window"
+  read_only="Gloam Manor can be played, but progress cannot be saved, because its folder $folder is read-only."
+  wait_spoken_line "$read_only"
+  wait_heard 10 >/dev/null
+  to_main_menu
+  assert_eq 1 "$(grep -Fxc -- "$read_only" "$RIG_SPOKEN")" "times the player is told"
+  forget_spoken; tap Down
+  wait_spoken_line "Linear play all games"
+  forget_spoken; tap Up
+  wait_spoken_line "Single game play"
+  quit_game
+  not_spoken_line "$read_only"
+  assert_eq "gloam-manor: $read_only" "$(grep -F "gloam-manor: " "$PROGRAM_ERR")" "the launcher's words on standard error"
+  assert_eq "$saved_before" "$(saved_at)" "the saved house's time"
+fi

@@ -3,6 +3,9 @@
 # instructions straight away, with no logo and no menu, and Escape ends the run with the game's
 # result printed. The template is played to its result, and a copy of it outside extras/ runs
 # under its new name; a game run so sees the shell's globals. A game that does not exist, or no game, is a clear error.
+# A game's own errors reach standard error with a traceback and status 1, and the house is never
+# fetched. A game saved in a source tree's extras/ runs from there, the docs' smallest game as
+# written.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -124,7 +127,7 @@ echo "--- a game that is not there, and no game"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
 assert_eq 1 "$st" "exit status for a missing game"
-grep -Fq "no minigame no_such_game in $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
+grep -Fq "no minigame no_such_game in $SRC_DIR/extras or $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
 echo "ok: a missing game is named"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
@@ -135,3 +138,44 @@ bash "$runner" >out.txt 2>err.txt || st=$?
 assert_eq 2 "$st" "exit status without a game"
 grep -Fq "usage:" err.txt || fail "no usage: $(cat err.txt)"
 echo "ok: usage shown"
+
+echo "--- a game's errors: standard error with a traceback, status 1, no house fetched"
+# FILE|BODY|WHAT standard error must hold
+while IFS='|' read -r file body says; do
+  printf '%b\n' "$body" >"mine/$file"
+  rm -f errors.log
+  st=0
+  GLOAM_MANOR_GAME_DIR=$SCRATCH timeout 60 bash "$runner" "./mine/$file" >out.txt 2>err.txt || st=$?
+  assert_eq 1 "$st" "$file: exit status"
+  grep -Fq "$says" err.txt || fail "$file: standard error lacks \"$says\": $(cat err.txt)"
+  grep -Fq "stack traceback:" err.txt || fail "$file: no traceback: $(cat err.txt)"
+  [ ! -s out.txt ] || fail "$file: the runner printed a result: $(cat out.txt)"
+  if grep -Fq "house info" errors.log; then fail "$file: the house was fetched: $(cat errors.log)"; fi
+  echo "ok: $file: $says"
+done <<'EOF_BROKEN'
+runtime_error|function run_game_runtime_error()\n  local lantern = nil\n  return lantern.lit\nend|runtime_error:3: attempt to index local 'lantern' (a nil value)
+top_error|error("no moths tonight")\nfunction run_game_top_error() end|top_error:1: no moths tonight
+no_entry|function run_game_other() end|the minigame no_entry defines no function run_game_no_entry
+syntax_error|function run_game_syntax_error(\n  return|syntax_error:2: <name> or '...' expected near 'return'
+EOF_BROKEN
+
+echo "--- a game in a source tree's extras/ runs from there: the docs' smallest game, as written"
+tree=$SCRATCH/tree
+mkdir -p "$tree/tools" "$tree/extras"
+cp "$SRC_DIR/tools/run_minigame.sh" "$SRC_DIR/tools/run_minigame.lua" "$tree/tools/"
+cp -r "$SRC_DIR/extras/kit" "$tree/extras/"
+# The first block of Lua after the heading "The smallest game" in docs/minigames.md.
+awk '/^## The smallest game/ {on = 1} on && /^```lua/ {inside = 1; next}
+  inside && /^```/ {exit} inside {print}' "$SRC_DIR/docs/minigames.md" >"$tree/extras/my_game"
+grep -q run_game_my_game "$tree/extras/my_game" || fail "no smallest game in docs/minigames.md"
+# The game folder has no my_game of its own: only the source tree does.
+forget_spoken
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$tree/tools/run_minigame.sh" my_game
+find_window >/dev/null || fail "the runner opened no window for my_game"
+wait_spoken_line "My game. Press space when you hear the bell. Escape leaves. Press enter to start." 20
+tap Return
+wait_heard 10
+tap space
+wait_spoken_line "You won!" 10
+close_result
+ended_with "run_game_my_game returned false"

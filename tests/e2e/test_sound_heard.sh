@@ -12,18 +12,8 @@ sox -n -r 44100 -c 1 -b 16 tone.wav synth 2 sine 440 gain -6
 ffmpeg -loglevel error -y -i tone.wav -c:a libopus tone.opus
 sox -n -r 44100 -c 1 -b 16 loop.wav synth 0.5 sine 330 gain -6
 
-cat >phases.lua <<'LUA'
--- Signals "at_<name>" and waits for "go_<name>": the test records in between.
-local function phase(name)
-  tqx.rest(0.15) -- let the change reach the sink before it is recorded
-  io.open("at_" .. name, "w"):close()
-  for _ = 1, 2000 do
-    local f = io.open("go_" .. name)
-    if f then f:close() return end
-    tqx.rest(0.01)
-  end
-  error("no go for phase " .. name)
-end
+cat >heard.lua <<'LUA'
+local phase = require("phases")
 
 local s = tqx.sound()
 assert(s:load("tone.opus"), "load tone.opus")
@@ -61,19 +51,8 @@ pool:destroy_all()
 LUA
 
 phases=(left right gain0 gain20 pitch200 music pool_near pool_away pool_back tuning_old tuning_new)
-start_program "$TQX_HOST" phases.lua
-for p in "${phases[@]}"; do
-  for ((i = 0; i < 1000; i++)); do
-    [[ -e at_$p ]] && break
-    sleep 0.01
-  done
-  [[ -e at_$p ]] || { cat "$PROGRAM_ERR" >&2; fail "script never reached phase $p"; }
-  record_start "$p.wav"
-  sleep 0.8
-  record_stop
-  sox "$p.wav" "$p.cut.wav" trim 0.1
-  touch "go_$p"
-done
+LUA_PATH="$SCRIPTS/?.lua;;" start_program "$TQX_HOST" heard.lua
+record_phases "${phases[@]}"
 status=$(wait_exit 20)
 [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "script exited with $status"; }
 

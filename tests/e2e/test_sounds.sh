@@ -23,6 +23,34 @@ done
 
 if timeout 120 bash "$check" "$GAME_DIR/sounds"; then pass "built sounds within their bounds"; else fail "built sounds within their bounds"; fi
 
+# The game folder, or one game's sounds folder, given in place of the sounds folder: said plainly
+# (status 2, what to give instead), not a table of every sound missing.
+while IFS='|' read -r given says; do
+  out=$(timeout 60 bash "$check" "$given" 2>&1)
+  st=$?
+  if [[ $st == 2 && $out == *"$says"* && $out != *missing* ]]; then
+    pass "check_sounds.sh $given says: $says"
+  else
+    fail "check_sounds.sh $given says: $says (status $st: $out)"
+  fi
+done <<EOF
+$GAME_DIR|$GAME_DIR is a game folder, not a sounds folder: give its sounds folder, check_sounds.sh $GAME_DIR/sounds
+$GAME_DIR/sounds/minigame_template|holds the sounds of one game (minigame_template), not the whole sounds folder: give the folder above it, check_sounds.sh $GAME_DIR/sounds,
+EOF
+
+# The worked recipe of docs/sounds.md, as written there, makes a sound within its own bounds.
+mkdir -p "$scratch/doc/my_game" "$scratch/doc/lib" "$scratch/docbuilt/my_game"
+cp "$src/sounds/lib/soundlib.sh" "$scratch/doc/lib/"
+awk '/^```bash/ {inside = 1; next} inside && /^```/ {exit} inside {print}' "$src/docs/sounds.md" \
+  >"$scratch/doc/my_game/bell.sh"
+if grep -q '^# check:' "$scratch/doc/my_game/bell.sh" &&
+  timeout 60 bash "$scratch/doc/my_game/bell.sh" "$scratch/docbuilt/my_game/bell.opus" &&
+  timeout 60 bash "$check" "$scratch/docbuilt" "$scratch/doc"; then
+  pass "the recipe of docs/sounds.md builds within its bounds"
+else
+  fail "the recipe of docs/sounds.md builds within its bounds"
+fi
+
 # Seeded noise and bit-exact encoding: the same recipe twice gives the same bytes.
 recipe="$src/sounds/recipes/walk_on_porch.sh"
 if timeout 60 bash "$recipe" "$scratch/a.opus" && timeout 60 bash "$recipe" "$scratch/b.opus" &&

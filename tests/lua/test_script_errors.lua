@@ -43,3 +43,44 @@ for _, c in ipairs(cases) do
 end
 t.same_list(tqx.arg, arg_before, "the rejected tqx.arg keeps its list")
 t.eq(tqx.keys.KEY_A, 1, "the rejected key write keeps KEY_A")
+
+-- The same mistakes in every call position: a plain call, a tail call, a call inside a
+-- function that is itself tail-called, a method called with '.' and its object. Each message
+-- names the function as the engine publishes it, counts a method's arguments without its
+-- object, and begins with the nearest line of the author's file still on the stack (a tail
+-- call leaves no line of its own: the call of the function that made it is named instead).
+local positions = {
+  {"plain", "local function f(o) local r = %s return r end\nf(%s)", 1},
+  {"tail call", "local function f(o) return %s end\nf(%s)", 2},
+  {"tail call, called through a tail call",
+   "local function f(o) return %s end\nlocal function g(o) return f(o) end\ng(%s)", 3},
+}
+local mistakes = {
+  {"a key code missing", "tqx.keyboard()", "o:key_pressed(nil)",
+   "bad argument #1 to 'key_pressed' (number expected, got nil)"},
+  {"the side where a number goes", "tqx.sound_pool(2)",
+   "o:play_2d('x', 0, 0, 0, 'left', 0, false)",
+   "bad argument #5 to 'play_2d' (number expected, got string)"},
+  {"a method called with '.' and its object", "tqx.sound()", "o.preload(o, 'a.opus')",
+   "bad argument #1 to 'preload' (table expected, got string)"},
+  {"a method called with '.' on nothing", "tqx.sound()", "o.load('a.opus')",
+   "bad argument #1 to 'load' (sound expected)"},
+  {"a free function", "nil", "tqx.rest({})",
+   "bad argument #1 to 'rest' (number expected, got table)"},
+  {"a constructor", "nil", "tqx.timer('x')",
+   "bad argument #1 to 'timer' (number expected, got string)"},
+  {"an object of another class", "tqx.keyboard()", "tqx.fade(o)",
+   "bad argument #1 to 'fade' (sound expected, got keyboard)"},
+  {"a list that is no table", "nil", "tqx.create_menu({'a'}, 5)",
+   "bad argument #2 to 'create_menu' (table expected, got number)"},
+}
+for _, m in ipairs(mistakes) do
+  local what, object, call, message = m[1], m[2], m[3], m[4]
+  for _, p in ipairs(positions) do
+    local script = string.format(p[2], call, object)
+    t.write_file("author.lua", script .. "\n")
+    local ok, err = pcall(dofile, "author.lua")
+    t.eq(ok, false, what .. ", " .. p[1] .. ": raises")
+    t.eq(err, "author.lua:" .. p[3] .. ": " .. message, what .. ", " .. p[1])
+  end
+end

@@ -137,4 +137,50 @@ do -- the listener and HRTF are shared: any pool changes them for all
 end
 release()
 
+do -- for games: looping plays, a playing query, gain, the file's length
+  local pool = tqx.sound_pool3d(3)
+  t.eq(pool.frees_finished, false, "a new pool keeps finished sounds")
+  local loop = pool:play_sound_looping("short.wav", 0, 1, 0)
+  local once = pool:play_sound("short.wav", 1, 1, 0)
+  t.eq(loop, 0, "a looping play takes the lowest slot")
+  t.eq(once, 1, "a one-shot the next")
+  t.eq(pool:sound_is_playing(once), true, "the one-shot plays at first")
+  tqx.rest(0.6)
+  t.eq(pool:sound_is_playing(loop), true, "the looping sound still plays after three times its length")
+  t.eq(pool:sound_is_playing(once), false, "the one-shot has finished")
+  t.eq(pool:stop_sound(once), true, "the finished one-shot held its slot")
+  t.eq(pool:sound_is_playing(once), false, "a free slot is not playing")
+  for _, bad in ipairs({-1, 3}) do
+    t.eq(pool:sound_is_playing(bad), false, "sound_is_playing(" .. bad .. ")")
+    t.eq(pool:set_sound_gain(bad, -6), false, "set_sound_gain(" .. bad .. ")")
+    t.eq(pool:sound_length(bad), -1, "sound_length(" .. bad .. ")")
+  end
+  t.near(pool:sound_length(loop), 0.2, 0.001, "the length of a fifth of a second")
+  local long = pool:play_sound("tone.wav", 0, 1, 0)
+  t.near(pool:sound_length(long), 2, 0.001, "the length of two seconds")
+  for _, gain in ipairs({-6, 0, -100, -250, 12}) do
+    t.eq(pool:set_sound_gain(long, gain), true, "set_sound_gain(" .. gain .. ")")
+  end
+  t.eq(pool:stop_sound(loop), true, "a looping sound stops")
+  t.eq(pool:sound_is_playing(loop), false, "and is no longer playing")
+  pool:stop_all()
+end
+release()
+
+do -- frees_finished: a finished one-shot gives up its slot to the next play; loops never do
+  local pool = tqx.sound_pool3d(2)
+  pool.frees_finished = true
+  t.eq(pool.frees_finished, true, "frees_finished is set")
+  t.eq(pool:play_sound_looping("short.wav", 0, 1, 0), 0, "a loop in slot 0")
+  t.eq(pool:play_sound("short.wav", 0, 1, 0), 1, "a one-shot in slot 1")
+  t.eq(pool:play_sound("short.wav", 0, 1, 0), -1, "both slots taken while it plays")
+  tqx.rest(0.6)
+  t.eq(pool:play_sound("short.wav", 0, 1, 0), 1, "the finished one-shot's slot is taken again")
+  t.eq(pool:sound_is_playing(0), true, "the loop kept its slot and plays on")
+  pool.frees_finished = false
+  tqx.rest(0.6)
+  t.eq(pool:play_sound("short.wav", 0, 1, 0), -1, "switched off, finished sounds keep their slots")
+end
+release()
+
 print("ok: sound_pool3d slots, failures, cache and device lifetime")

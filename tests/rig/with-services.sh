@@ -4,7 +4,7 @@
 #   tests/rig/with-services.sh CMD [ARGS...]
 #
 # Exported to CMD: RIG_DIR DISPLAY XDG_RUNTIME_DIR PULSE_SERVER PULSE_CLIENTCONFIG PULSE_COOKIE
-# PULSE_SINK SPEECHD_ADDRESS RIG_SPOKEN DBUS_SESSION_BUS_ADDRESS, and a HOME, XDG_*_HOME and
+# PULSE_SINK SPEECHD_ADDRESS RIG_SPOKEN RIG_SPEECH_PARAMS DBUS_SESSION_BUS_ADDRESS, and a HOME, XDG_*_HOME and
 # TMPDIR of its own inside RIG_DIR, so runs side by side share nothing.
 # RIG_KEEP=1 leaves RIG_DIR (logs, configs, the speech record) in place after the run.
 # RIG_SERVICE_TIMEOUT (seconds, default 15) bounds each service's start.
@@ -245,7 +245,9 @@ mkdir -p "$s_dir/conf/modules" "$s_dir/log"
 s_sock=$s_dir/speechd.sock
 s_log=$s_dir/speechd.out
 export RIG_SPOKEN=$RIG_DIR/spoken.txt
+export RIG_SPEECH_PARAMS=$RIG_DIR/speech_params.txt
 : >"$RIG_SPOKEN"
+: >"$RIG_SPEECH_PARAMS"
 cat >"$s_dir/conf/speechd.conf" <<EOF
 LogLevel 2
 LogDir "$s_dir/log"
@@ -257,13 +259,18 @@ DefaultModule recorder
 DefaultLanguage "en"
 EOF
 {
-  printf '%s\n' "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' >> $RIG_SPOKEN\""
+  # A second record holds each text after the voice it was said with (rate, pitch and volume in
+  # the service's units, -100 to 100). The module fills in each of its variables once only.
+  printf '%s\n' "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a $RIG_SPOKEN | sed 's/^/rate=\$RATE pitch=\$PITCH volume=\$VOLUME voice=\$VOICE /' >> $RIG_SPEECH_PARAMS\""
+  printf '%s\n' 'GenericRateAdd 0' 'GenericRateMultiply 100' 'GenericPitchAdd 0' \
+    'GenericPitchMultiply 100' 'GenericVolumeAdd 0' 'GenericVolumeMultiply 100'
   printf 'GenericDelimiters "\001"\n'
   printf '%s\n' 'GenericMaxChunkLength 100000' \
     'GenericLanguage "en" "en" "utf-8"' \
-    'AddVoice "en" "MALE1" "default"'
+    'AddVoice "en" "MALE1" "default"' 'AddVoice "en" "FEMALE1" "second"'
   for lang in c posix en-us en-gb; do
     printf 'GenericLanguage "%s" "%s" "utf-8"\n' "$lang" "$lang"
+    printf 'AddVoice "%s" "MALE1" "default"\nAddVoice "%s" "FEMALE1" "second"\n' "$lang" "$lang"
   done
 } >"$s_dir/conf/modules/recorder.conf"
 : >"$s_log"
@@ -294,6 +301,7 @@ if [[ $got != "$probe" ]]; then
   failed speech-dispatcher "$s_log" "message not recorded intact"
 fi
 : >"$RIG_SPOKEN"
+: >"$RIG_SPEECH_PARAMS"
 t_s=$(elapsed "$t0")
 
 say "services up: Xvfb $DISPLAY ${t_x} s, PulseAudio ${t_p} s, speech-dispatcher ${t_s} s"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,7 +26,8 @@ class scratch {
         if (mkdtemp(buf.data())) dir_ = buf.data();
     }
     ~scratch() {
-        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+        std::error_code ignored;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
     }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;

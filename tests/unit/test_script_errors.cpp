@@ -41,6 +41,18 @@ TEST(ScriptErrors, TheLogNamesTheAuthorsFileAndLine) {
         {"a write inside a function the author called",
          "local function louder(s)\n  s.gain = {}\nend\nlouder(tqx.sound())\n",
          "ERR: author.lua:2: bad value for 'gain' (number expected, got table)\n"},
+        // A tail call leaves no frame of its own: the message keeps the function's name and
+        // its count without the object, and names the nearest line of the author's still there.
+        {"a method's argument in a tail call",
+         "local function pressed(kb)\n  return kb:key_pressed(nil)\nend\npressed(tqx.keyboard())\n",
+         "ERR: author.lua:4: bad argument #1 to 'key_pressed' (number expected, got nil)\n"},
+        {"a pool's argument in a tail call",
+         "local p = tqx.sound_pool(2)\nlocal function knock()\n"
+         "  return p:play_2d('x', 0, 0, 0, 'left', 0, false)\nend\nknock()\n",
+         "ERR: author.lua:5: bad argument #5 to 'play_2d' (number expected, got string)\n"},
+        {"a free function's argument in a tail call",
+         "local function wait()\n  return tqx.rest('soon')\nend\n\nwait()\n",
+         "ERR: author.lua:5: bad argument #1 to 'rest' (number expected, got string)\n"},
     };
     char tmpl[] = "/tmp/gloam-script-errors-XXXXXX";
     const std::string dir = mkdtemp(tmpl);

@@ -2,6 +2,7 @@
 // sweeps the finished ones, and sound_cleanup frees the rest.
 // Needs the test services.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <allegro5/allegro.h>
@@ -27,7 +28,8 @@ class OneShots : public ::testing::Test {
     }
     void TearDown() override {
         sound_cleanup();
-        std::system(("rm -rf " + folder).c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     std::string folder, blip;
 };

@@ -1,0 +1,161 @@
+-- The minigame kit's helpers as a game calls them: clocks that wait out help together, the
+-- scheduler, the mover and its zone, 3D one-shots, plurals and scores, the sorted sound list, the
+-- round guard and the trace. Keys and speech are stand-ins the test scripts.
+local t = require("testlib")
+package.path = os.getenv("TEST_SRC_DIR") .. "/extras/?;" .. package.path
+local kit = require("kit.minigame")
+local keys = tqx.keys
+
+-- tqx.rest needs the platform system, which the path queries start.
+tqx.get_resources_path()
+
+-- A keyboard whose presses come from a script: press(code, after_ms) makes key_pressed(code)
+-- true once, after_ms after it was set.
+local function scripted_keyboard()
+  local clock = tqx.timer(0.001)
+  local due = {}
+  local k = {cleared = 0}
+  function k.press(code, after_ms) due[#due + 1] = {code = code, at = clock.count + after_ms} end
+  function k:key_pressed(code)
+    for i, d in ipairs(due) do
+      if d.code == code and clock.count >= d.at then
+        table.remove(due, i)
+        return true
+      end
+    end
+    return false
+  end
+  function k:clear() self.cleared = self.cleared + 1 end
+  return k
+end
+local said = {}
+sr = {speak_any = function(_, text) said[#said + 1] = "queue: " .. text return true end,
+  speak_any_interrupt = function(_, text) said[#said + 1] = "say: " .. text return true end}
+
+do -- plurals and scores
+  local cases = {
+    {kit.plural(1, "knock"), "1 knock"}, {kit.plural(0, "knock"), "0 knocks"},
+    {kit.plural(3, "knock"), "3 knocks"}, {kit.plural(2, "mouse", "mice"), "2 mice"},
+    {kit.plural(1, "mouse", "mice"), "1 mouse"}, {kit.score(2, 5, "knock"), "2 of 5 knocks"},
+    {kit.score(1, 1, "owl"), "1 of 1 owl"}, {kit.score(0, 1, "owl"), "0 of 1 owl"},
+  }
+  for i, c in ipairs(cases) do t.eq(c[1], c[2], "plural/score case " .. i) end
+end
+
+do -- every kit clock and the given timer stand still during help; Enter goes on
+  kb = scripted_keyboard()
+  local round, step = kit.clock(), kit.clock()
+  local timer = tqx.timer(0.001)
+  tqx.rest(0.2)
+  local before = {round:ms(), step:ms(), timer.count}
+  kb.press(keys.KEY_ENTER, 500)
+  said = {}
+  t.eq(kit.help_break("Catch the moths.", timer, nil), true, "Enter goes on")
+  local after = {round:ms(), step:ms(), timer.count}
+  for i, name in ipairs({"the round's kit clock", "a second kit clock", "the given timer"}) do
+    t.truthy(after[i] - before[i] < 100, name .. " stood still through half a second of help (" ..
+      before[i] .. " -> " .. after[i] .. ")")
+  end
+  t.eq(kb.cleared, 1, "keys pressed during help are forgotten")
+  t.eq(said[1], "say: Catch the moths.", "the help is read")
+  t.eq(said[2], "queue: Paused. Press enter to go on.", "then the pause is told")
+  t.eq(said[#said], "say: Go on.", "going on is told")
+  round:reset()
+  t.truthy(round:ms() < 50, "a kit clock resets")
+end
+
+do -- the round guard: nothing pressed goes on; Escape leaves and destroys the pool's sounds
+  local destroyed = 0
+  -- An object, as a pool is (a plain table would be taken for a list of pools).
+  local pool = setmetatable({destroy_all = function() destroyed = destroyed + 1 end,
+    pause_all = function() end, resume_all = function() end}, {})
+  kb = scripted_keyboard()
+  t.eq(kit.round_guard("help", nil, pool), true, "no key: the round goes on")
+  kb.press(keys.KEY_ESCAPE, 0)
+  t.eq(kit.round_guard("help", nil, pool), false, "Escape leaves")
+  t.eq(destroyed, 1, "the pool's sounds are destroyed")
+  kb.press(keys.KEY_F1, 0)
+  kb.press(keys.KEY_ESCAPE, 100)
+  t.eq(kit.round_guard("help", nil, pool), false, "Escape during help leaves")
+  t.eq(destroyed, 2, "the pool's sounds are destroyed again")
+  kb.press(keys.KEY_H, 0)
+  kb.press(keys.KEY_ENTER, 100)
+  t.eq(kit.round_guard("help", nil, pool), true, "Enter after help goes on")
+  t.eq(destroyed, 2, "and keeps the sounds")
+end
+
+do -- the scheduler: after, every, cancel, earliest first
+  local jobs = kit.scheduler()
+  local ran = {}
+  jobs:after(150, function() ran[#ran + 1] = "b" end)
+  jobs:after(50, function() ran[#ran + 1] = "a" end)
+  local cancelled = jobs:after(100, function() ran[#ran + 1] = "never" end)
+  local ticks = 0
+  jobs:every(60, function() ticks = ticks + 1 return ticks < 3 end)
+  t.eq(jobs:cancel(cancelled), true, "a job is cancelled")
+  t.eq(jobs:cancel(cancelled), false, "and only once")
+  jobs:run()
+  t.eq(#ran, 0, "nothing is due at once")
+  local clock = tqx.timer(0.001)
+  while clock.count < 400 do
+    jobs:run()
+    tqx.rest(0.005)
+  end
+  t.same_list(ran, {"a", "b"}, "the jobs ran once each, earliest first")
+  t.eq(ticks, 3, "a repeating job ran until it answered false")
+  t.eq(jobs:count(), 0, "nothing is left")
+end
+
+do -- the mover: a straight line at a speed, the zone entered and left, the end reached
+  local placed = {}
+  local pool = {update_sound_2d = function(_, slot, x, y) placed[#placed + 1] = {slot, x, y} end}
+  local events = {}
+  local m = kit.mover{pool = pool, slot = 4, from = {-10, 5}, to = {10, 5}, speed = 50,
+    zone = {1, 0, -1, 10}, on_enter = function() events[#events + 1] = "enter" end,
+    on_leave = function() events[#events + 1] = "leave" end,
+    on_arrive = function() events[#events + 1] = "arrive" end}
+  t.eq(placed[1][1], 4, "the mover places its slot at once")
+  t.eq(placed[1][2], -10, "at the start")
+  local clock = tqx.timer(0.001)
+  local moving = true
+  while moving and clock.count < 2000 do
+    moving = m:update()
+    tqx.rest(0.005)
+  end
+  t.eq(moving, false, "the mover arrives")
+  t.truthy(clock.count >= 380 and clock.count < 1000, "20 units at 50 a second take 0.4 s (" ..
+    clock.count .. " ms)")
+  t.same_list(events, {"enter", "leave", "arrive"}, "the zone is entered, left, then the end")
+  t.eq(placed[#placed][2], 10, "the last place is the end")
+  t.eq(placed[#placed][3], 5, "on the line")
+  t.eq(m:update(), false, "an arrived mover stays put")
+end
+
+do -- 3D one-shots free their slots
+  local pool = tqx.sound_pool3d(1)
+  t.eq(t.run("timeout 20 sox -n -r 44100 -c 1 blip.wav synth 0.1 sine 700 gain -12 2>&1"), 0,
+    "making blip.wav")
+  t.eq(kit.play_once_3d(pool, "blip.wav", 0, 1, 0), 0, "a one-shot in the only slot")
+  tqx.rest(0.4)
+  t.eq(kit.play_once_3d(pool, "blip.wav", 0, 1, 0), 0, "the slot is free again once it played")
+  pool:stop_all()
+end
+
+do -- the learn-sounds list: sorted by name, the shell's naming rules
+  assert(os.execute("mkdir -p sounds/moths"))
+  for _, f in ipairs({"wing-flap.opus", "lantern.opus", "night-music.opus", "tick-.opus",
+      "big-moth.opus"}) do
+    t.write_file("sounds/moths/" .. f, "")
+  end
+  local names = {}
+  for i, entry in ipairs(kit.sound_names("moths")) do names[i] = entry.name .. "=" .. entry.file end
+  t.same_list(names, {"big moth=sounds/moths/big-moth.opus", "lantern=sounds/moths/lantern.opus",
+    "wing flap=sounds/moths/wing-flap.opus"}, "sorted, named, music and '-' files left out")
+end
+
+do -- the trace: lines to the file GLOAM_MANOR_TRACE names, only then
+  kit.trace("not written anywhere")
+  t.eq(io.open("trace.txt", "r"), nil, "no trace file without the setting")
+end
+
+print("ok: the kit's helpers")
