@@ -6,6 +6,9 @@
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
+# The main menu's items: Single game play ... Credits, Settings, exit.
+main_items=7
+
 main_intro="Select an option from the menu by pressing enter."
 game_folder menu_select.opus menu_move.opus
 settings="$(dirname "$(house_file)")/large_print.txt"
@@ -17,12 +20,12 @@ echo "--- the highlighted item, large, with its place beneath, under the screen'
 forget_spoken; tap Down Down
 wait_spoken_line "Survival mode"
 text=$(wait_window_line '^Survival mode$')
-grep -Fxq "3 of 6" <<<"$text" || fail "no place 3 of 6 under the item: $text"
+grep -Fxq "3 of $main_items" <<<"$text" || fail "no place 3 of $main_items under the item: $text"
 grep -Fxq "Gloam Manor" <<<"$text" || fail "no title: $text"
 forget_spoken; tap Up
 wait_spoken_line "Linear play all games"
 text=$(wait_window_line '^Linear play all')
-grep -Fxq "2 of 6" <<<"$text" || fail "no place 2 of 6 under the item: $text"
+grep -Fxq "2 of $main_items" <<<"$text" || fail "no place 2 of $main_items under the item: $text"
 
 echo "--- a larger window, larger print"
 forget_spoken; tap Down
@@ -110,7 +113,7 @@ quit_game
 echo "--- the next start keeps the player's size"
 start_game
 to_main_menu
-wait_window_line '^1 of 6$' >/dev/null
+wait_window_line "^1 of $main_items\$" >/dev/null
 title_kept=$(word_height Gloam)
 echo "the title at size 4: $title_small px; after a new start at size 5: $title_kept px"
 ((title_kept > title_small)) || fail "the size was not kept across starts"

@@ -6,6 +6,9 @@
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
+# The main menu's items: Single game play ... Credits, Settings, exit.
+main_items=7
+
 instructions="Gourd dash. Gourds roll down three lanes toward you, faster and faster. Listen for the one coming down your lane and step aside with the left and right arrows. Survive 5 seconds; three hits and you are out. F1 repeats this, escape leaves. Press enter to start."
 
 echo "--- a minigame's spoken line as a caption, under the game's name"
@@ -77,7 +80,7 @@ sleep 0.3
 window_dark || fail "the view is not off as the file says"
 forget_spoken; tap ctrl+0
 wait_spoken_line "Large print on."
-wait_window_line '^1 of 6$' >/dev/null
+wait_window_line "^1 of $main_items\$" >/dev/null
 forget_spoken; tap ctrl+equal
 wait_spoken_line "Large print size 5."
 assert_eq "view on|size 5|colours white on black" "$(paste -sd'|' "$choices")" "the choices rewritten"
