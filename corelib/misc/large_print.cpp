@@ -51,7 +51,7 @@ constexpr int default_scale = 3;
 constexpr int smallest_px = 16;
 // Text measured once at this size stands for every size: a font's widths and line height grow
 // in proportion to its size, so only the size finally chosen has to be loaded.
-constexpr int measuring_px = 48;
+constexpr int measuring_px = 47;
 constexpr std::size_t captions_kept = 30;
 constexpr std::size_t fonts_kept = 16;
 
@@ -168,10 +168,23 @@ ALLEGRO_COLOR colour(const unsigned char (&c)[3]) {
     return al_map_rgb(c[0], c[1], c[2]);
 }
 
-// Sizes are rounded so that few are loaded.
+// Text is drawn only at these sizes, each an eighth larger than the one before, so that the
+// screens share a few loaded fonts: loading one and drawing its letters the first time is what
+// drawing costs most.
+constexpr int size_steps[] = {16, 18, 20,  23,  26,  29,  33,  37,  42,  47,  53,  60,  67, 75,
+                              85, 95, 107, 120, 135, 152, 171, 193, 217, 244, 275, 309, 348};
+constexpr int size_step_count = sizeof size_steps / sizeof size_steps[0];
+
+// The step of the largest size not above px (the smallest when px is below it).
+int step_of(int px) {
+    int step = 0;
+    while (step + 1 < size_step_count && size_steps[step + 1] <= px)
+        ++step;
+    return step;
+}
+
 int rounded(int px) {
-    px = std::max(px, smallest_px);
-    return px - (px < 48 ? px % 2 : px % 4);
+    return size_steps[step_of(px)];
 }
 
 // Fonts by pixel size, kept while the window lives.
@@ -254,18 +267,17 @@ bool fits_at(int px, const std::string& text, int width, int height) {
 // The largest size, up to the ceiling, at which the text wrapped to the width fits the height;
 // the smallest size when none does.
 ALLEGRO_FONT* largest_fitting(const std::string& text, int width, int height, int ceiling) {
-    int high = rounded(ceiling);
-    if (fits_at(high, text, width, height)) return font_at(high);
-    int low = smallest_px;
-    while (high - low > (low < 48 ? 2 : 4)) {
-        const int middle = rounded((low + high) / 2);
-        if (middle <= low) break;
-        if (fits_at(middle, text, width, height))
+    int high = step_of(ceiling);
+    if (fits_at(size_steps[high], text, width, height)) return font_at(size_steps[high]);
+    int low = 0;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        if (fits_at(size_steps[middle], text, width, height))
             low = middle;
         else
             high = middle;
     }
-    return font_at(low);
+    return font_at(size_steps[low]);
 }
 
 void draw() {
@@ -305,7 +317,7 @@ void draw() {
     const int bottom = h - margin / 2;
     int captions_top = y;
     if (!focus_text.empty()) {
-        const int line = al_get_font_line_height(small);
+        const int line = static_cast<int>(h / 10.0 * k * 1.2);
         const int room = (bottom - y) * 3 / 5 - line;
         ALLEGRO_FONT* big = largest_fitting(focus_text, width, room, static_cast<int>(h / 6.5 * k));
         if (big) {
@@ -313,7 +325,9 @@ void draw() {
             if (focus_count > 0) {
                 const std::string where =
                     std::to_string(focus_position) + " of " + std::to_string(focus_count);
-                y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, where);
+                ALLEGRO_FONT* place = font_at(static_cast<int>(h / 10.0 * k));
+                if (place)
+                    y += draw_wrapped(place, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, where);
             }
         }
         captions_top = y + margin / 2;
