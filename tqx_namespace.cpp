@@ -23,6 +23,7 @@
 #include "corelib/misc/large_print.h"
 #include "corelib/misc/player_settings.h"
 #include "corelib/misc/resources_path.h"
+#include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -37,9 +38,27 @@ ALLEGRO_DISPLAY* disp = nullptr;
 
 namespace {
 
+// What scripts drop costs them almost nothing in their own heap (a keyboard, a sound or a menu is
+// a few bytes there), so their collector seldom runs on its own, while every dropped keyboard goes
+// on queueing each key pressed: over a long session memory grows faster and faster. A rest is the
+// scripts' idle time; a share of a collection in each (at most ten a second) finishes one every
+// few seconds of resting. It runs on the resting script's own thread (a coroutine's, maybe),
+// where the finalizers of what it frees may run.
+void collect_garbage_a_little(lua_State* L) {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point last;
+    const clock::time_point now = clock::now();
+    if (now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    // As much work as 64 KiB of new objects would bring.
+    lua_gc(L, LUA_GCSTEP, 64);
+}
+
 // al_rest asserts when the system is not up; a script may rest before opening the window.
 void rest(double seconds) {
+    // A rest of no time is no rest: a loop of them still holds the processor.
     if (!(seconds > 0)) return;
+    script_watch::resting resting;
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
@@ -49,6 +68,35 @@ void rest(double seconds) {
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+
+// tqx.rest(seconds), with the collector's share.
+int rest_luabridge(lua_State* L) {
+    double seconds = 0;
+    {
+        binding::calling_scope scope("rest", false);
+        if (!lua_isnumber(L, 1)) binding::type_error(L, 1, "number");
+        seconds = lua_tonumber(L, 1);
+    }
+    collect_garbage_a_little(L);
+    rest(seconds);
+    return 0;
+}
+
+// The engine calls that block the script while they wait for time, keys or a sound: to the
+// runaway watch each counts as a rest. Published in place of the plain function or method.
+template <auto F> struct resting_call;
+template <class R, class... A, R (*F)(A...)> struct resting_call<F> {
+    static R call(A... a) {
+        script_watch::resting resting;
+        return F(std::forward<A>(a)...);
+    }
+};
+template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> {
+    static R call(T* obj, A... a) {
+        script_watch::resting resting;
+        return (obj->*M)(std::forward<A>(a)...);
+    }
+};
 
 } // namespace
 
@@ -194,8 +242,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
         .add_variable("arg", &args, true)
-        .add_function("game_window", &game_window_luabridge)
-        .add_function("rest", &rest);
+        .add_function("game_window", &game_window_luabridge);
+    // rest needs the calling script's own thread (rest_luabridge).
+    lua_pushcfunction(L, &rest_luabridge);
+    binding::raw_setfield(L, tqx.table(), "rest");
+    lua_pushcfunction(L, &script_watch::guarded_call);
+    binding::raw_setfield(L, tqx.table(), "guarded_call");
 
     // --- Speech: screen_reader ---
     tqx.begin_class<screen_reader>("screen_reader")
@@ -300,7 +352,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_constructor<>()
         .add_function("key_down", &keyboard::key_down)
         .add_function("key_pressed", &keyboard::key_pressed)
-        .add_function("get_chars", &keyboard_get_chars_luabridge)
+        .add_function("get_chars", &resting_call<&keyboard_get_chars_luabridge>::call)
         .add_function("clear", &keyboard::clear)
         .add_function("clear_key", &keyboard::clear_key)
         .add_data("sticky", &keyboard::sticky)
@@ -314,8 +366,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_property("items", &dynamic_menu::get_item_count)
         .add_property("position", &dynamic_menu::get_position)
         .add_function("reset", &dynamic_menu::reset)
-        .add_function("run", &dynamic_menu::run)
-        .add_function("run_extended", &dynamic_menu::run_extended)
+        .add_function("run", &resting_call<&dynamic_menu::run>::call)
+        .add_function("run_extended", &resting_call<&dynamic_menu::run_extended>::call)
         .add_function("set_font", &dynamic_menu::set_font)
         .add_function("set_display", &menu_set_display_luabridge)
         .add_data("wrap", &dynamic_menu::wrap)
@@ -368,20 +420,21 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
-        .add_function("generic_menu", &generic_menu)
-        .add_function("power_bar", &power_bar)
-        .add_function("direction_bar", &direction_bar);
+        .add_function("generic_menu", &resting_call<&generic_menu>::call)
+        .add_function("power_bar", &resting_call<&power_bar>::call)
+        .add_function("direction_bar", &resting_call<&direction_bar>::call);
 
     // --- Sound player: fades and waits ---
-    tqx.add_function("fade", &fade_luabridge)
-        .add_function("fade_extended", &fade)
-        .add_function("play_sound_wait_loaded", &soundplayer_play_sound_wait_loaded)
-        .add_function("play_sound_wait", &soundplayer_play_sound_wait);
+    tqx.add_function("fade", &resting_call<&fade_luabridge>::call)
+        .add_function("fade_extended", &resting_call<&fade>::call)
+        .add_function("play_sound_wait_loaded",
+                      &resting_call<&soundplayer_play_sound_wait_loaded>::call)
+        .add_function("play_sound_wait", &resting_call<&soundplayer_play_sound_wait>::call);
 
     // --- Text screens and desktop: get_cpu_name, credits, instructions ---
     tqx.add_function("get_cpu_name", &get_cpu_name)
-        .add_function("credits", &credits_luabridge)
-        .add_function("instructions", &instructions);
+        .add_function("credits", &resting_call<&credits_luabridge>::call)
+        .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
     // --- Error log ---
     tqx.add_function("log", &log_luabridge);
@@ -390,14 +443,15 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     tqx.add_function("play_sound", &play_sound_luabridge);
 
     // --- Learn sounds; desktop: open_url ---
-    tqx.add_function("learn_sounds", &learn_sounds).add_function("open_url", &open_url);
+    tqx.add_function("learn_sounds", &resting_call<&learn_sounds>::call)
+        .add_function("open_url", &open_url);
 
     // --- HRTF test menu ---
-    tqx.add_function("hrir_test", &hrir_test);
+    tqx.add_function("hrir_test", &resting_call<&hrir_test>::call);
 
     // --- The player's settings: use_settings, settings_menu, tqx.settings ---
     tqx.add_function("use_settings", &use_settings_folder)
-        .add_function("settings_menu", &settings_menu);
+        .add_function("settings_menu", &resting_call<&settings_menu>::call);
     {
         settings_view& v = script_settings_view();
         binding::namespace_builder settings_ns = tqx.begin_namespace("settings");

@@ -2,7 +2,8 @@
 # Menu responsiveness: the time from a key reaching the window to the new item's text reaching
 # speech-dispatcher's output module, beside speech-dispatcher's own hand-off time for the same
 # text, and beside the answers of the player's quick keys (a level saved to settings.json, the
-# speech rate set on the connection); and the CPU a menu uses while it waits for a key. Run under the test services:
+# speech rate set on the connection); Enter to the next menu's first word, the select cue played
+# in between; and the CPU a menu uses while it waits for a key. Run under the test services:
 #   tests/rig/with-services.sh bench/menu_latency.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,47 +11,10 @@ out=${1:-out}
 host=$PWD/$out/game/tqx-host
 [[ -x $host ]] || { echo "build first: $host is missing" >&2; exit 1; }
 source tests/e2e/lib.sh
+source bench/stamper.sh
 scratch
 runs=${RUNS:-40}
-
-# A speech-dispatcher of our own whose module stamps every message with the time it arrives.
-sd=$SCRATCH/sd
-mkdir -p "$sd/conf/modules" "$sd/log"
-stamps=$SCRATCH/stamps
-: >"$stamps"
-cat >"$sd/conf/speechd.conf" <<CONF
-LogLevel 1
-LogDir "$sd/log"
-Timeout 0
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-AddModule "stamper" "sd_generic" "stamper.conf"
-DefaultModule stamper
-DefaultLanguage "en"
-CONF
-{
-  printf '%s\n' "GenericExecuteSynth \"date +%s%N | tr '\\\\n' ' ' >> $stamps; printf '%s\\\\n' \\'\$DATA\\' >> $stamps\""
-  printf 'GenericDelimiters "\001"\n'
-  printf '%s\n' 'GenericMaxChunkLength 100000' 'GenericLanguage "en" "en" "utf-8"' \
-    'AddVoice "en" "MALE1" "default"'
-} >"$sd/conf/modules/stamper.conf"
-HOME=$sd speech-dispatcher -s -C "$sd/conf" -c unix_socket -S "$sd/speechd.sock" -t 0 \
-  -P "$sd/speechd.pid" -L "$sd/log/speechd.log" </dev/null >"$sd/out" 2>&1 &
-sd_pid=$!
-on_exit "kill $sd_pid"
-export SPEECHD_ADDRESS=unix_socket:$sd/speechd.sock
-until [[ -S $sd/speechd.sock ]]; do sleep 0.01; done
-
-# wait_stamp TEXT: the arrival time (ns) of the next message TEXT.
-wait_stamp() {
-  local line deadline=$((SECONDS + 10))
-  until line=$(grep -m1 " $1\$" "$stamps"); do
-    ((SECONDS < deadline)) || { echo "no message [$1] arrived" >&2; exit 1; }
-    sleep 0.0005
-  done
-  : >"$stamps"
-  echo "${line%% *}"
-}
+start_stamper
 
 # stats NAME VALUES...: median, mean and max of values in microseconds, printed in ms.
 stats() {
@@ -174,6 +138,41 @@ a1=$(all_ticks "$pid")
 xdotool key --window "$PROGRAM_WINDOW" Escape
 wait_exit >/dev/null
 
+# 3b. Enter: the key reaching the window, the next menu's intro text arriving at the module,
+# with the game's own select cue played to its end in between (as every shell menu does).
+select_cue=${SELECT_CUE:-${host%/*}/sounds/menu_select.opus}
+[[ -f $select_cue ]] || { echo "no select cue at $select_cue" >&2; exit 1; }
+cat >enter.lua <<LUA
+tqx.game_window("Enter bench", true)
+local items = {}
+for i = 1, 10 do items[i] = "item " .. i end
+local first = tqx.create_menu(items, {})
+local cue = tqx.sound()
+cue:load("$select_cue")
+first.select = cue
+local next_menu = tqx.create_menu({"next item"}, {})
+while first:run_extended("", "first menu", 1, false) > 0 do
+  next_menu:run_extended("", "next menu", 1, false)
+end
+LUA
+: >"$stamps"
+start_program "$host" enter.lua
+find_window >/dev/null
+wait_stamp "first menu" >/dev/null
+enter_time=()
+for ((i = 1; i <= runs; i++)); do
+  t0=$(date +%s%N)
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Return
+  arrived=$(wait_stamp "next menu")
+  enter_time+=($(((arrived - t0) / 1000)))
+  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Escape
+  wait_stamp "first menu" >/dev/null
+  sleep 0.05
+done
+xdotool key --window "$PROGRAM_WINDOW" Escape
+xdotool key --window "$PROGRAM_WINDOW" Escape
+wait_exit >/dev/null
+
 # 4. For comparison: the learn-sounds menu while a sound plays (it asks the keyboard back to
 # back for Space).
 mkdir snd
@@ -203,6 +202,7 @@ echo "Menu benchmark, $runs samples each (times from CLOCK_REALTIME, module stam
 stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"
 stats "Down key to the next item at the module (from xdotool start)" "${from_start[@]}"
 stats "the same without the large-print view" "${no_view[@]}"
+stats "Enter key to the next menu's first word (select cue between)" "${enter_time[@]}"
 stats "of which xdotool's own start and X connection (no key)" "${noop_time[@]}"
 stats "Page Down/Up to the music level's answer (level saved)" "${music_key[@]}"
 stats "F6/F5 to the speech rate's answer (rate set on the service)" "${rate_key[@]}"

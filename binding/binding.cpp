@@ -53,6 +53,10 @@ const char* type_name_at(lua_State* L, int idx) {
     return luaL_typename(L, idx);
 }
 
+int lua_absindex_compat(lua_State* L, int idx) {
+    return idx > 0 || idx <= LUA_REGISTRYINDEX ? idx : lua_gettop(L) + idx + 1;
+}
+
 // __index of an object: upvalue 1 the methods, upvalue 2 the property getters.
 int object_index(lua_State* L) {
     lua_pushvalue(L, 2);
@@ -90,8 +94,48 @@ int object_newindex(lua_State* L) {
     script_error(L);
 }
 
+// Registry key of the table: engine object (light userdata) -> {field -> held value}.
+const char held_key = 0;
+
+// Pushes the table of what `owner` holds, creating it (and the registry table) when create is
+// true; pushes nil when there is none.
+void push_holds(lua_State* L, const void* owner, bool create) {
+    lua_pushlightuserdata(L, const_cast<char*>(&held_key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        if (!create) return;
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(&held_key));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushlightuserdata(L, const_cast<void*>(owner));
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1) && create) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<void*>(owner));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
+void release_holds(lua_State* L, const void* owner) {
+    lua_pushlightuserdata(L, const_cast<char*>(&held_key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<void*>(owner));
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 int object_gc(lua_State* L) {
     auto* h = static_cast<object_holder*>(lua_touserdata(L, 1));
+    if (h && h->owned && h->ptr) release_holds(L, h->ptr);
     if (h && h->owned && h->ptr && h->destroy) h->destroy(h->ptr);
     if (h) h->ptr = nullptr;
     return 0;
@@ -199,6 +243,24 @@ void push_object(lua_State* L, const void* key, void* ptr, bool owned, void (*de
         luaL_error(L, "object of an unregistered class");
     }
     lua_setmetatable(L, -2);
+}
+
+void hold_field(lua_State* L, const void* owner, int field_idx, int value_idx) {
+    field_idx = lua_absindex_compat(L, field_idx);
+    value_idx = lua_absindex_compat(L, value_idx);
+    const bool holding = !lua_isnoneornil(L, value_idx);
+    push_holds(L, owner, holding);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, field_idx);
+    if (holding)
+        lua_pushvalue(L, value_idx);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 bool is_object(lua_State* L, int idx, const void* key) {

@@ -116,6 +116,10 @@ template <class T, class V> int field_set_thunk(lua_State* L) {
     P p = upvalue_callable<P>(L, 1);
     T* obj = self<T>(L);
     obj->*p = get<V>(L, 2);
+    // The engine object keeps only a plain pointer: the script object behind it must live as
+    // long as the field holds it, or a collected sound would be played through the field.
+    if constexpr (std::is_pointer_v<V> && std::is_class_v<std::remove_pointer_t<V>>)
+        hold_field(L, obj, lua_upvalueindex(1), 2);
     return 0;
 }
 

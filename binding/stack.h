@@ -68,6 +68,10 @@ void push_object(lua_State* L, const void* key, void* ptr, bool owned, void (*de
 // The object at idx if it is of that class, else null (nil also gives null).
 void* to_object(lua_State* L, int idx, const void* key);
 bool is_object(lua_State* L, int idx, const void* key);
+// Keeps the value at value_idx alive while the engine object `owner` holds it in the field named
+// by the (unique) value at field_idx; nil lets the earlier value go. What an object holds is let
+// go when the object itself is destroyed through its userdata.
+void hold_field(lua_State* L, const void* owner, int field_idx, int value_idx);
 
 template <class T, class Enable = void> struct stack;
 

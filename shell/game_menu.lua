@@ -1,6 +1,48 @@
 -- After the main menu: installed minigames, running one, the room and game menus, and the two
 -- modes that play every installed game in turn.
 
+-- A minigame runs among the shell's globals and may change or clear any of them (music = nil).
+-- The shell's own objects and functions, and the standard ones it calls, are held here and put
+-- back after every game: the shell's menus go on, and the next game finds them as designed.
+local globals = _G
+local pairs, ipairs, type, tostring, unpack = pairs, ipairs, type, tostring, unpack
+local shell_names = {
+  "tqx", "sr", "music", "select", "move", "house", "default_house", "json", "http", "lfs",
+  "main_menu", "buy_url", "show_message", "display_file", "format_time", "arrow_movement",
+  "house_from_text", "list_available_games", "run_game", "linear_play", "game_menu",
+  "_G", "assert", "collectgarbage", "error", "getmetatable", "ipairs", "loadfile", "next",
+  "pairs", "pcall", "rawequal", "rawget", "rawset", "require", "setmetatable", "tonumber",
+  "tostring", "type", "unpack", "xpcall", "coroutine", "debug", "io", "jit", "math", "os",
+  "package", "string", "table", "bit",
+}
+
+local function keep_shell()
+  local kept = {}
+  for _, global_name in ipairs(shell_names) do kept[global_name] = globals[global_name] end
+  return kept
+end
+
+local function restore_shell(kept)
+  for global_name, value in pairs(kept) do globals[global_name] = value end
+end
+
+-- Minigames, and the modules they load, are read as source text only: a compiled chunk, which a
+-- damaged file can turn into a crash of the whole program, is refused like one that does not
+-- parse.
+do
+  local searchpath, path_of = package.searchpath, package
+  package.loaders[2] = function(id)
+    local path, missing = searchpath(id, path_of.path)
+    if not path then return missing end
+    local chunk, problem = loadfile(path, "t")
+    if not chunk then
+      error("error loading module '" .. id .. "' from file '" .. path .. "':\n\t" ..
+        tostring(problem), 0)
+    end
+    return chunk
+  end
+end
+
 -- House data may come from a server or an old file; every read below tolerates odd values.
 local function rooms()
   if type(house) == "table" then return house end
@@ -95,7 +137,7 @@ local function find_listed_file(game_name, id)
   if not file then return end
   file:close()
   package.preload[id] = function(...)
-    return assert(loadfile(path))(...)
+    return assert(loadfile(path, "t"))(...)
   end
 end
 
@@ -130,18 +172,21 @@ local run_ended = {}
 
 -- Loads and runs a game with its errors caught. Returns "ok" and the game's results, "ended"
 -- when the player ended the run, or "error" after a fault, which is logged like an uncaught
--- error.
+-- error. A game that goes a few seconds without a rest, or keeps too much memory, is stopped
+-- with an error (tqx.guarded_call), so the player is never locked in.
 local function run_caught(game_name)
   local id = underscored(game_name)
-  local results = {xpcall(function()
+  local kept = keep_shell()
+  local results = {kept.tqx.guarded_call(function()
     find_listed_file(game_name, id)
     require(id)
-    local entry = _G["run_game_" .. id]
+    local entry = globals["run_game_" .. id]
     if type(entry) ~= "function" then
       error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
     end
     return entry()
-  end, function(err) return err end)}
+  end)}
+  restore_shell(kept)
   if results[1] then return "ok", unpack(results, 2, table.maxn(results)) end
   -- The broken game's sounds stop once nothing holds them.
   collectgarbage()

@@ -11,7 +11,7 @@ set -euo pipefail
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
-  libopenal-dev libopenal-data
+  libopenal-dev libopenal-data libpulse-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem

@@ -194,8 +194,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
     position = 0;
     if (!filename.empty()) {
         if (!s->load(filename, mixer_name) || !s->play()) return -1;
-        while (s->is_playing())
-            al_rest(intro_poll_time);
+        wait_sound_end(*s, intro_poll_time);
     }
     // Listening starts before anything is said: a key pressed as soon as the text is heard counts.
     run_queue queue = keyboard_queue();
@@ -228,8 +227,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     if (!filename.empty()) {
         if (!s->load(filename, mixer_name)) return -1;
         if (!s->play()) return -1;
-        while (s->is_playing())
-            al_rest(intro_poll_time);
+        wait_sound_end(*s, intro_poll_time);
     }
     // Listening starts before anything is said: a key pressed as soon as the text or the first
     // item is heard counts.

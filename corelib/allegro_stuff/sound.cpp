@@ -1,13 +1,18 @@
 // One playable copy of an audio file on the 2D mixer, and the audio graph all copies share.
 #include "corelib/allegro_stuff/sound.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 
+#include "corelib/allegro_stuff/output_watch.h"
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/sound3d/avformat.h"
@@ -32,17 +37,74 @@ constexpr double check_every = 0.25;
 constexpr double wake_settle = 0.03;
 double last_heard = 0;
 double last_check = 0;
+// Tells a stalled or lost output from a running one (output_watch.h).
+output_watch watch;
+// How long a sound server may take to answer before a voice is made (a healthy one takes a
+// millisecond or two), and how long a silent one is left alone before it is asked again.
+constexpr double server_answer_time = 0.1;
+constexpr double server_ask_again = 1.0;
+double unanswered_until = 0;
+constexpr double wake_try_every = 1.0;
+double next_wake_try = 0;
 
-// A long file (music, a long logo) is decoded in two steps: its first second at load, enough to
-// know it decodes and to give its instances their format, and the whole of it at the next idle
-// moment (a menu waiting for a key, a rest) or the next use of any sound. A play in between
-// starts once the whole file is there. So a long music costs the start almost nothing, while
-// the short sounds of games (a few seconds at most) are decoded whole at once as ever.
+// Decoded doubles as 16-bit samples, the depth of the output voice, at half the memory of floats.
+void to_pcm(const double* in, size_t count, int16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        const double v = in[i] * 32767.0;
+        // NaN (from a broken float file) becomes silence.
+        out[i] = v >= 32767.0    ? 32767
+                 : v <= -32768.0 ? -32768
+                 : v == v        ? static_cast<int16_t>(std::lround(v))
+                                 : 0;
+    }
+}
+
+// A long file (music, a long logo) costs the start almost nothing, while the short sounds of
+// games (a few seconds at most) are decoded whole at once as ever. One that states its length
+// plays while it is decoded (filling_file, below). One that does not (an MP3 timed by its bit
+// rate) is decoded in two steps: its first second at load, enough to know it decodes and to give
+// its instances their format, and the whole of it at the next idle moment (a menu waiting for a
+// key, a rest) or the next use of any sound; a play in between starts once the whole is there.
 constexpr int first_part_frames = 44100;
 constexpr double long_file_seconds = 5.0;
 std::set<std::string> partial_files;
 // Whether some object's play waits for the rest of its file.
 bool pending_starts = false;
+
+// A long file whose container states its length plays while it is still being decoded: its
+// sample is made that long at once, silent beyond what is decoded so far, and the same decoder
+// goes on at idle moments and at uses of any sound, a part at a time, keeping ahead of every
+// copy that plays it. The parts join sample for sample, as one decoding gives them. Nothing is
+// decoded for a file that nothing plays, so a logo skipped early costs only what came before.
+struct filling_file {
+    std::unique_ptr<audio_decoder> decoder;
+    int16_t* pcm = nullptr; // the sample's own buffer
+    size_t capacity = 0;    // its length in frames
+    size_t filled = 0;      // frames decoded into it so far
+    size_t channels = 0;
+
+    // Frames past the stated length are dropped: the sample cannot grow while it plays.
+    bool append(const double* samples, int frames) {
+        const size_t n = std::min(static_cast<size_t>(frames), capacity - filled);
+        to_pcm(samples, n * channels, pcm + filled * channels);
+        filled += n;
+        return true;
+    }
+};
+std::map<std::string, filling_file> filling;
+// Seconds of the file kept decoded ahead of the furthest playing copy (a script may go this long
+// without resting or touching a sound), the most decoded in one go, and how often to look.
+constexpr double fill_lead = 3.0;
+// At a play the lead is made this long at once, so that a script that goes on without resting
+// still hears the file whole, while the play itself stays quick.
+constexpr double fill_lead_at_play = 2.0;
+constexpr double fill_step_most = 2.0;
+constexpr double fill_every = 0.02;
+double last_fill = -1;
+// Longer files are decoded in the two steps above: a header is believed up to this length, and
+// a file that ends more than fill_short_by seconds before its stated end is cut to its sound.
+constexpr double fill_longest_seconds = 20 * 60;
+constexpr double fill_short_by = 0.1;
 
 constexpr unsigned graph_frequency = 44100;
 const char* const default_mixer = "default";
@@ -78,39 +140,140 @@ void install_audio() {
 
 } // namespace
 
-// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
-// they play, and a damaged file ends in a clean failure instead of inside a codec add-on.
-// The samples are kept as 16-bit, the depth of the output voice, at half the memory of floats.
 ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
     return load_sample_start(file, 0, nullptr);
 }
+
+namespace {
+
+// 16-bit frames in a block that grows as they are decoded; al_free releases it, so it can be
+// handed to al_create_sample as its own.
+class pcm_block {
+  public:
+    explicit pcm_block(int channels) : channels_(static_cast<size_t>(channels)) {}
+    ~pcm_block() { al_free(data_); }
+    pcm_block(const pcm_block&) = delete;
+    pcm_block& operator=(const pcm_block&) = delete;
+
+    bool append(const double* samples, int frames) {
+        const size_t need = size_ + static_cast<size_t>(frames);
+        if (need > capacity_) {
+            size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
+            if (grown < need) grown = need;
+            void* p = al_realloc(data_, grown * channels_ * sizeof(int16_t));
+            if (!p) return false;
+            data_ = static_cast<int16_t*>(p);
+            capacity_ = grown;
+        }
+        to_pcm(samples, static_cast<size_t>(frames) * channels_, data_ + size_ * channels_);
+        size_ = need;
+        return true;
+    }
+    size_t size() const { return size_; }
+    // The block trimmed to its content, for the caller to own.
+    int16_t* release() {
+        if (void* p = al_realloc(data_, size_ * channels_ * sizeof(int16_t)))
+            data_ = static_cast<int16_t*>(p);
+        int16_t* out = data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return out;
+    }
+
+  private:
+    int16_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    size_t channels_;
+};
+
+} // namespace
+
+// Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
+// they play, and a damaged file ends in a clean failure instead of inside a codec add-on. Each
+// decoded block becomes 16-bit samples at once, so a long file never exists as doubles whole.
+namespace {
+
+// The samples of an open file, for at most about max_frames frames (all if 0) of a file that
+// says it is long; *cut tells whether it went on beyond them.
+ALLEGRO_SAMPLE* decode_sample(audio_decoder& decoder, int max_frames, bool* cut) {
+    const int channels = decoder.channels();
+    if (channels != 1 && channels != 2) return nullptr;
+    // Only a file that says it is long is cut short; one that does not say is read whole.
+    if (max_frames > 0 && decoder.stated_seconds() <= long_file_seconds) max_frames = 0;
+    pcm_block block(channels);
+    const audio_decoder::sink keep = [&block](const double* samples, int frames) {
+        return block.append(samples, frames);
+    };
+    if (decoder.decode(max_frames, keep)) {
+        if (cut) *cut = true;
+        decoder.finish(keep);
+    }
+    if (decoder.out_of_memory() || block.size() == 0 ||
+        block.size() > static_cast<size_t>(UINT_MAX))
+        return nullptr;
+    const auto frames = static_cast<unsigned>(block.size());
+    int16_t* pcm = block.release();
+    ALLEGRO_SAMPLE* sample =
+        al_create_sample(pcm, frames, static_cast<unsigned>(sample_rate), ALLEGRO_AUDIO_DEPTH_INT16,
+                         channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
+    if (!sample) al_free(pcm);
+    return sample;
+}
+
+// A long file that states its length becomes a sample of that length with its first part
+// decoded, the rest left to fill_ahead; other files load as load_sample_start loads them.
+ALLEGRO_SAMPLE* load_sample_deferred(const std::string& file, bool* cut) {
+    *cut = false;
+    if (file.empty() || !audio_ready()) return nullptr;
+    auto decoder = std::make_unique<audio_decoder>();
+    if (decoder->open(file.c_str(), false) != 0) return nullptr;
+    const int channels = decoder->channels();
+    const long long stated = decoder->stated_frames();
+    if (decoder->stated_seconds() <= long_file_seconds || stated <= first_part_frames ||
+        decoder->stated_seconds() > fill_longest_seconds || (channels != 1 && channels != 2))
+        return decode_sample(*decoder, first_part_frames, cut);
+
+    filling_file f;
+    f.channels = static_cast<size_t>(channels);
+    f.capacity = static_cast<size_t>(stated);
+    // Zeroed pages cost nothing until written: the silence beyond the decoded part is free.
+    f.pcm = static_cast<int16_t*>(al_calloc(f.capacity * f.channels, sizeof(int16_t)));
+    if (!f.pcm) return nullptr;
+    const audio_decoder::sink keep = [&f](const double* samples, int frames) {
+        return f.append(samples, frames);
+    };
+    const bool more = decoder->decode(first_part_frames, keep) && f.filled < f.capacity;
+    if (decoder->out_of_memory() || f.filled == 0) {
+        al_free(f.pcm);
+        return nullptr;
+    }
+    // All there is came at once, short of the stated length: the sample is only that long.
+    if (!more) f.capacity = f.filled;
+    ALLEGRO_SAMPLE* sample =
+        al_create_sample(f.pcm, static_cast<unsigned>(f.capacity),
+                         static_cast<unsigned>(sample_rate), ALLEGRO_AUDIO_DEPTH_INT16,
+                         channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
+    if (!sample) {
+        al_free(f.pcm);
+        return nullptr;
+    }
+    if (more) {
+        f.decoder = std::move(decoder);
+        filling[file] = std::move(f);
+    }
+    return sample;
+}
+
+} // namespace
 
 ALLEGRO_SAMPLE* load_sample_start(const std::string& file, int max_frames, bool* cut) {
     if (cut) *cut = false;
     // Samples belong to the audio add-on, which must be up to make one.
     if (file.empty() || !audio_ready()) return nullptr;
-    double* data = nullptr;
-    int frames = 0;
-    int channels = 0;
-    if (decode_audio_file(file.c_str(), &data, &frames, &channels, false, max_frames,
-                          long_file_seconds, cut) != 0)
-        return nullptr;
-    std::unique_ptr<double, decltype(&std::free)> decoded(data, &std::free);
-    if (!data || frames <= 0 || (channels != 1 && channels != 2)) return nullptr;
-    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
-    auto* pcm = static_cast<int16_t*>(al_malloc(count * sizeof(int16_t)));
-    if (!pcm) return nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const double v = data[i] * 32767.0;
-        // NaN (from a broken float file) becomes silence.
-        pcm[i] = v >= 32767.0 ? 32767 : v <= -32768.0 ? -32768 : v == v ? static_cast<int16_t>(std::lround(v)) : 0;
-    }
-    ALLEGRO_SAMPLE* sample =
-        al_create_sample(pcm, static_cast<unsigned>(frames), static_cast<unsigned>(sample_rate),
-                         ALLEGRO_AUDIO_DEPTH_INT16,
-                         channels == 1 ? ALLEGRO_CHANNEL_CONF_1 : ALLEGRO_CHANNEL_CONF_2, true);
-    if (!sample) al_free(pcm);
-    return sample;
+    audio_decoder decoder;
+    if (decoder.open(file.c_str(), false) != 0) return nullptr;
+    return decode_sample(decoder, max_frames, cut);
 }
 
 void sound::instance_deleter::operator()(ALLEGRO_SAMPLE_INSTANCE* p) const {
@@ -134,6 +297,7 @@ sound::sound()
             return;
         }
         mixers[default_mixer] = m;
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice))
             log("Could not attach default mixer to default voice!\n");
     }
@@ -169,6 +333,7 @@ void sound::forget_lost_graph() {
     voice = nullptr;
     parked = false;
     partial_files.clear();
+    filling.clear();
     pending_starts = false;
     mixers.clear();
     samples.clear();
@@ -177,6 +342,7 @@ void sound::forget_lost_graph() {
 
 void sound::destroy_graph() {
     if (!audio_usable()) return;
+    filling.clear();
     for (auto& entry : samples)
         al_destroy_sample(entry.second);
     samples.clear();
@@ -202,21 +368,53 @@ bool sound::output_parked() {
 
 void sound::tend_output() {
     finish_pending_starts();
-    if (!voice || parked || !al_is_system_installed()) return;
+    fill_ahead();
+    if ((!voice && !parked) || !al_is_system_installed()) return;
     const double now = al_get_time();
     if (now - last_check < check_every) return;
     last_check = now;
     if (!audio_usable()) return;
+    bool playing = false;
     for (const sound* s : live_sounds) {
         ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (i && al_get_sample_instance_playing(i)) {
-            last_heard = now;
-            return;
+            playing = true;
+            break;
         }
     }
-    if (now - last_heard < idle_after) return;
+    if (parked) {
+        // A sound started while no output could be made (its server gone) gets one once the
+        // server is back. Each try costs a connection attempt (some 20 ms): one a second.
+        if (playing && now >= next_wake_try) {
+            next_wake_try = now + wake_try_every;
+            wake_output();
+        }
+        return;
+    }
+    switch (watch.look(voice, now, graph_frequency)) {
+    case output_state::lost:
+        // Its server has gone: a new voice reaches the new server, or none until there is one.
+        park_output();
+        if (playing) wake_output();
+        return;
+    case output_state::stalled:
+        // Taking a voice down waits for its output thread, which waits for the server: never
+        // while the server takes nothing.
+        return;
+    case output_state::running:
+        break;
+    }
+    if (playing) {
+        last_heard = now;
+        return;
+    }
+    if (now - last_heard < idle_after || !watch.recent()) return;
+    park_output();
+}
+
+void sound::park_output() {
     auto d = mixers.find(default_mixer);
-    if (d == mixers.end()) return; // a voice fed straight by a named mixer stays as it is
+    if (!voice || d == mixers.end()) return; // a voice fed straight by a named mixer stays
     parked_depth = al_get_voice_depth(voice);
     al_detach_mixer(d->second);
     al_destroy_voice(voice);
@@ -230,6 +428,12 @@ bool sound::wake_output() {
     if (!parked) return true;
     auto d = mixers.find(default_mixer);
     if (d == mixers.end()) return false;
+    // A server that does not answer would hold us in the voice's making; ask again later.
+    if (al_is_system_installed() && al_get_time() < unanswered_until) return false;
+    if (!sound_server_answers(server_answer_time)) {
+        if (al_is_system_installed()) unanswered_until = al_get_time() + server_ask_again;
+        return false;
+    }
     ALLEGRO_VOICE* v = al_create_voice(graph_frequency, parked_depth, ALLEGRO_CHANNEL_CONF_2);
     if (!v) return false;
     if (!al_attach_mixer_to_voice(d->second, v)) {
@@ -248,6 +452,7 @@ bool sound::wake_output() {
 // sound activity after such a play (or the next idle moment) is the time to finish it.
 ALLEGRO_SAMPLE_INSTANCE* sound::instance() const {
     if (pending_starts) finish_pending_starts();
+    if (!filling.empty()) fill_ahead();
     return live_instance();
 }
 
@@ -276,6 +481,7 @@ ALLEGRO_MIXER* sound::make_mixer(const std::string& name) {
         return nullptr;
     }
     if (name == default_mixer) {
+        count_mixed_frames(m);
         if (voice && !al_attach_mixer_to_voice(m, voice)) {
             log("Could not attach default mixer to default voice!\n");
             al_destroy_mixer(m);
@@ -337,14 +543,15 @@ bool sound::load_file(const std::string& file, const std::string& mixer, bool de
 
     ALLEGRO_SAMPLE* sample = nullptr;
     auto cached = samples.find(file);
-    if (cached != samples.end() && !(!defer && partial_files.count(file))) {
-        sample = cached->second;
-    } else if (cached != samples.end()) {
-        finish_partial(file);
+    if (cached != samples.end()) {
+        if (!defer) {
+            finish_partial(file);
+            finish_filling(file);
+        }
         sample = samples[file];
     } else {
         bool cut = false;
-        sample = load_sample_start(file, defer ? first_part_frames : 0, &cut);
+        sample = defer ? load_sample_deferred(file, &cut) : load_sample_start(file, 0, &cut);
         if (!sample) {
             log("Could not load file " + file + "!\n");
             return false;
@@ -468,6 +675,9 @@ bool sound::play() {
     }
     const bool started = al_play_sample_instance(i);
     set_gain(gainval);
+    // A file still being decoded gets its lead now, once it is heard: the script may not rest
+    // or touch a sound for a while.
+    if (started && filling.count(file_name)) fill_ahead(true);
     return started;
 }
 
@@ -493,6 +703,17 @@ bool sound::stop() {
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     return i && (start_pending || al_get_sample_instance_playing(i));
+}
+
+double sound::seconds_left() const {
+    ALLEGRO_SAMPLE_INSTANCE* i = instance();
+    if (!i || !(start_pending || al_get_sample_instance_playing(i))) return 0;
+    if (al_get_sample_instance_playmode(i) != ALLEGRO_PLAYMODE_ONCE) return HUGE_VAL;
+    const double length = al_get_sample_instance_length(i);
+    const double at = start_pending ? 0 : al_get_sample_instance_position(i);
+    const double rate =
+        static_cast<double>(al_get_sample_instance_frequency(i)) * al_get_sample_instance_speed(i);
+    return rate > 0 && length > at ? (length - at) / rate : 0;
 }
 
 void sound::finish_pending_starts() {
@@ -547,6 +768,100 @@ void sound::finish_partial(const std::string& file) {
         cached->second = whole;
         al_destroy_sample(part);
     }
+}
+
+// Decodes more of each long file that some copy is playing, up to fill_lead seconds beyond the
+// furthest of them (faster copies need more), fill_step_most seconds at a time.
+void sound::fill_ahead(bool at_play) {
+    if (filling.empty() || !al_is_system_installed()) return;
+    const double now = al_get_time();
+    if (!at_play && now - last_fill < fill_every) return;
+    const double lead = at_play ? fill_lead_at_play : fill_lead;
+    last_fill = now;
+    for (auto it = filling.begin(); it != filling.end();) {
+        filling_file& f = it->second;
+        double need = 0;
+        for (const sound* s : live_sounds) {
+            ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
+            if (!i || s->file_name != it->first || !al_get_sample_instance_playing(i)) continue;
+            const double speed = std::max(1.0f, al_get_sample_instance_speed(i));
+            need = std::max(need, al_get_sample_instance_position(i) + lead * sample_rate * speed);
+        }
+        if (need <= static_cast<double>(f.filled)) {
+            ++it;
+            continue;
+        }
+        const double most = fill_step_most * sample_rate;
+        const auto frames = static_cast<long long>(std::min(need - f.filled, most));
+        const audio_decoder::sink keep = [&f](const double* samples, int n) {
+            return f.append(samples, n);
+        };
+        if (f.decoder->decode(frames, keep) && f.filled < f.capacity) {
+            ++it;
+            continue;
+        }
+        const std::string file = it->first;
+        const size_t filled = f.filled, capacity = f.capacity;
+        it = filling.erase(it);
+        if (filled + fill_short_by * sample_rate < capacity) fit_sample(file, filled);
+    }
+}
+
+// Cuts the sample of a file that ended well before the length its header stated (damaged, or
+// a header that lies) to what it holds, so that its copies end where its sound does: each copy
+// moves onto the shorter sample with its settings, one that was playing going on from where it
+// was.
+void sound::fit_sample(const std::string& file, size_t frames) {
+    auto cached = samples.find(file);
+    if (cached == samples.end() || frames == 0) return;
+    ALLEGRO_SAMPLE* old = cached->second;
+    const ALLEGRO_CHANNEL_CONF conf = al_get_sample_channels(old);
+    const size_t bytes = frames * al_get_channel_count(conf) * sizeof(int16_t);
+    auto* pcm = static_cast<int16_t*>(al_malloc(bytes));
+    if (!pcm) return;
+    std::memcpy(pcm, al_get_sample_data(old), bytes);
+    ALLEGRO_SAMPLE* cut =
+        al_create_sample(pcm, static_cast<unsigned>(frames), al_get_sample_frequency(old),
+                         ALLEGRO_AUDIO_DEPTH_INT16, conf, true);
+    if (!cut) {
+        al_free(pcm);
+        return;
+    }
+    for (const sound* c : live_sounds) {
+        ALLEGRO_SAMPLE_INSTANCE* i = c->live_instance();
+        if (!i || c->file_name != file) continue;
+        const bool playing = al_get_sample_instance_playing(i);
+        const unsigned position = al_get_sample_instance_position(i);
+        const float gain = al_get_sample_instance_gain(i);
+        const float pan = al_get_sample_instance_pan(i);
+        const float speed = al_get_sample_instance_speed(i);
+        const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
+        al_set_sample(i, cut);
+        al_set_sample_instance_gain(i, gain);
+        al_set_sample_instance_pan(i, pan);
+        al_set_sample_instance_speed(i, speed);
+        al_set_sample_instance_playmode(i, mode);
+        if (playing && (position < frames || mode == ALLEGRO_PLAYMODE_LOOP)) {
+            al_set_sample_instance_position(i, position < frames ? position : 0);
+            al_set_sample_instance_playing(i, true);
+        }
+    }
+    cached->second = cut;
+    al_destroy_sample(old);
+}
+
+void sound::finish_filling(const std::string& file) {
+    auto it = filling.find(file);
+    if (it == filling.end()) return;
+    filling_file& f = it->second;
+    const audio_decoder::sink keep = [&f](const double* samples, int n) {
+        return f.append(samples, n);
+    };
+    while (f.filled < f.capacity && f.decoder->decode(static_cast<long long>(sample_rate), keep)) {
+    }
+    const size_t filled = f.filled, capacity = f.capacity;
+    filling.erase(it);
+    if (filled + fill_short_by * sample_rate < capacity) fit_sample(file, filled);
 }
 
 bool sound::get_paused() const {

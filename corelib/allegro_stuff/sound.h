@@ -46,14 +46,18 @@ class sound {
     bool pause();
     bool stop();
     bool is_playing() const;
+    // How long the sound still plays at its pitch: 0 when it is not playing, infinity when it
+    // loops. For waits, which must not outlast it by much (a stalled server holds it playing).
+    double seconds_left() const;
     bool get_paused() const;
     bool get_active() const;
 
     void preload(const std::vector<std::string>& sounds);
 
-    // Called by the program's waits (rests, menus): once nothing has played for a few seconds
-    // the output voice is taken down, since an open voice keeps a mixer thread and the sound
-    // server's stream busy even in silence. The next play() sets it up again.
+    // Called by the program's waits (rests, menus, waits on a sound): once nothing has played
+    // for a few seconds the output voice is taken down, since an open voice keeps a mixer thread
+    // and the sound server's stream busy even in silence. The next play() sets it up again.
+    // A voice whose server has gone is made anew, on the server's return if need be.
     static void tend_output();
     // Whether the voice is taken down for want of sound (voice is null then).
     static bool output_parked();
@@ -84,7 +88,11 @@ class sound {
     static void forget_lost_graph();
     static void destroy_graph();
     static bool wake_output();
+    static void park_output();
     static void finish_partial(const std::string& file);
+    static void fill_ahead(bool at_play = false);
+    static void finish_filling(const std::string& file);
+    static void fit_sample(const std::string& file, size_t frames);
     bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;

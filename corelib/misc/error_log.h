@@ -6,6 +6,10 @@
 
 extern FILE* fi;
 
+// A script that logs in a loop must not fill the disk: past this size (a normal run writes a few
+// kilobytes) messages are dropped, and the log says so once.
+constexpr size_t log_limit_bytes = size_t{1} << 20;
+
 bool log_open(const std::string& file);
 void log(const std::string& message);
 void log_close();

@@ -1,10 +1,18 @@
 // Decoding a whole audio file to interleaved 64-bit float samples at 44100 Hz, with FFmpeg.
 #include "corelib/sound3d/avformat.h"
 
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,11 +22,98 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "corelib/misc/local_file.h"
+
 namespace {
 
-struct input_closer {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+// FFmpeg reads the file through a descriptor we opened and checked, never by name: no protocol
+// of the library is ever involved, and references inside a file (playlists, concat lists) to
+// other files or addresses are refused outright.
+struct file_source {
+    int fd;
 };
+
+constexpr int io_buffer_size = 32768;
+
+int read_source(void* opaque, uint8_t* buf, int size) {
+    const int fd = static_cast<file_source*>(opaque)->fd;
+    for (;;) {
+        const ssize_t n = read(fd, buf, static_cast<size_t>(size));
+        if (n > 0) return static_cast<int>(n);
+        if (n == 0) return AVERROR_EOF;
+        if (errno != EINTR) return AVERROR(errno);
+    }
+}
+
+int64_t seek_source(void* opaque, int64_t offset, int whence) {
+    const int fd = static_cast<file_source*>(opaque)->fd;
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+int refuse_nested(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+void close_source(AVIOContext* pb) {
+    if (!pb) return;
+    auto* source = static_cast<file_source*>(pb->opaque);
+    av_freep(&pb->buffer);
+    avio_context_free(&pb);
+    if (source) {
+        close(source->fd);
+        delete source;
+    }
+}
+
+struct input_closer {
+    void operator()(AVFormatContext* c) const {
+        AVIOContext* pb = c->pb;
+        avformat_close_input(&c);
+        close_source(pb);
+    }
+};
+
+// The demuxer on a local regular file, or null when path names none or holds no format FFmpeg
+// knows.
+AVFormatContext* open_input(const char* path) {
+    const int fd = open_local_file(path);
+    if (fd < 0) return nullptr;
+    auto* source = new file_source{fd};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(io_buffer_size));
+    AVIOContext* pb = buffer ? avio_alloc_context(buffer, io_buffer_size, 0, source, read_source,
+                                                  nullptr, seek_source)
+                             : nullptr;
+    if (!pb) {
+        av_free(buffer);
+        close(fd);
+        delete source;
+        return nullptr;
+    }
+    AVFormatContext* input = avformat_alloc_context();
+    if (!input) {
+        close_source(pb);
+        return nullptr;
+    }
+    input->pb = pb;
+    input->flags |= AVFMT_FLAG_CUSTOM_IO;
+    input->io_open = refuse_nested;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&input, path, nullptr, &options);
+    av_dict_free(&options);
+    if (opened != 0) {
+        // The context is freed by a failed open; the reader is ours to free.
+        close_source(pb);
+        return nullptr;
+    }
+    return input;
+}
+
 struct decoder_freer {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -80,6 +175,278 @@ bool configure(SwrContext* swr, const input_format& in, const AVChannelLayout& o
     return swr_is_initialized(swr) > 0;
 }
 
+// How a decoding step ended: go on, stop with what we have, or give up for want of memory.
+enum class step { more, stop, no_memory };
+
+} // namespace
+
+// Everything one open file needs between two calls of decode.
+struct audio_decoder::state {
+    std::unique_ptr<AVFormatContext, input_closer> input;
+    std::unique_ptr<AVCodecContext, decoder_freer> decoder;
+    std::unique_ptr<SwrContext, resampler_freer> swr;
+    std::unique_ptr<AVPacket, packet_freer> packet;
+    std::unique_ptr<AVFrame, frame_freer> frame;
+    input_format in;
+    channel_layout out_layout;
+    int stream_index = -1;
+    int channels = 0;
+    long long stated = 0;
+    double seconds = 0;
+    bool ended = false;
+    bool no_memory = false;
+    // One converted frame at a time, handed on before the next is made.
+    std::vector<double> scratch;
+
+    // Converts one frame (with none, drains what the resampler still buffers: its filter delay,
+    // and at low input rates the output it could not place yet) and hands it on. The frames
+    // produced, or a negative error.
+    int convert(const AVFrame* f, const audio_decoder::sink& out, long long& produced) {
+        const int in_count = f ? f->nb_samples : 0;
+        const int room = swr_get_out_samples(swr.get(), in_count);
+        if (room <= 0) return room;
+        const size_t need = static_cast<size_t>(room) * static_cast<size_t>(channels);
+        if (scratch.size() < need) {
+            try {
+                scratch.resize(need);
+            } catch (const std::bad_alloc&) {
+                no_memory = true;
+                return -1;
+            }
+        }
+        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(scratch.data())};
+        const int n =
+            swr_convert(swr.get(), planes, room,
+                        f ? const_cast<const uint8_t**>(f->extended_data) : nullptr, in_count);
+        if (n > 0) {
+            if (!out(scratch.data(), n)) {
+                no_memory = true;
+                return -1;
+            }
+            produced += n;
+        }
+        return n;
+    }
+
+    step drain(const audio_decoder::sink& out, long long& produced) {
+        while (convert(nullptr, out, produced) > 0) {
+        }
+        return no_memory ? step::no_memory : step::more;
+    }
+
+    // A stream may change its format, rate or layout between frames; the resampler is then
+    // drained and set up afresh rather than fed samples it would misread.
+    step follow_format(const AVFrame* f, const audio_decoder::sink& out, long long& produced) {
+        channel_layout layout;
+        usable_layout(f->ch_layout, layout);
+        if (f->format == in.format && f->sample_rate == in.rate &&
+            av_channel_layout_compare(&layout.value, &in.layout.value) == 0)
+            return step::more;
+        if (!believable(f->sample_rate, layout.value.nb_channels)) return step::stop;
+        if (drain(out, produced) == step::no_memory) return step::no_memory;
+        in.format = static_cast<AVSampleFormat>(f->format);
+        in.rate = f->sample_rate;
+        av_channel_layout_uninit(&in.layout.value);
+        av_channel_layout_copy(&in.layout.value, &layout.value);
+        return configure(swr.get(), in, out_layout.value) ? step::more : step::stop;
+    }
+
+    step receive_frames(const audio_decoder::sink& out, long long& produced) {
+        for (;;) {
+            const int r = avcodec_receive_frame(decoder.get(), frame.get());
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return step::more;
+            if (r < 0) return step::stop;
+            step s = step::more;
+            if (frame->nb_samples > 0 && frame->ch_layout.nb_channels > 0) {
+                s = follow_format(frame.get(), out, produced);
+                if (s == step::more && convert(frame.get(), out, produced) < 0)
+                    s = no_memory ? step::no_memory : step::stop;
+            }
+            av_frame_unref(frame.get());
+            if (s != step::more) return s;
+        }
+    }
+
+    // The decoder may still hold frames, and the resampler the end of the signal.
+    void finish(const audio_decoder::sink& out, long long& produced) {
+        if (ended) return;
+        ended = true;
+        step s = step::more;
+        if (!no_memory && avcodec_send_packet(decoder.get(), nullptr) >= 0)
+            s = receive_frames(out, produced);
+        if (s != step::no_memory && !no_memory) drain(out, produced);
+    }
+};
+
+audio_decoder::audio_decoder() = default;
+audio_decoder::~audio_decoder() = default;
+
+int audio_decoder::channels() const {
+    return s ? s->channels : 0;
+}
+
+long long audio_decoder::stated_frames() const {
+    return s ? s->stated : 0;
+}
+
+double audio_decoder::stated_seconds() const {
+    return s ? s->seconds : 0;
+}
+
+bool audio_decoder::ended() const {
+    return !s || s->ended;
+}
+
+bool audio_decoder::out_of_memory() const {
+    return s && s->no_memory;
+}
+
+int audio_decoder::open(const char* path, bool report, int* channels_out) {
+    s.reset();
+    // Standard error carries this function's own messages, not the libraries' chatter.
+    av_log_set_level(AV_LOG_QUIET);
+    // A message without arguments is printed as it is, so that no format string comes from a
+    // variable (a hardened build refuses that).
+    auto say = [report](const char* format, auto... args) {
+        if (!report) return;
+        if constexpr (sizeof...(args) == 0) {
+            std::fputs(format, stderr);
+        } else {
+            std::fprintf(stderr, format, args...);
+        }
+    };
+    std::unique_ptr<state> st(new state);
+
+    // Only a local regular file is opened; anything else fails as a file that cannot be read.
+    AVFormatContext* opened = path ? open_input(path) : nullptr;
+    if (!opened) {
+        say("Could not open file '%s'\n", path ? path : "");
+        return -1;
+    }
+    st->input.reset(opened);
+
+    if (avformat_find_stream_info(st->input.get(), nullptr) < 0) {
+        say("Could not retrieve stream info from file '%s'\n", path);
+        return -1;
+    }
+
+    // The first audio stream in index order, not the one FFmpeg would rank best.
+    for (unsigned i = 0; i < st->input->nb_streams; ++i) {
+        if (st->input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            st->stream_index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (st->stream_index < 0) {
+        say("Could not retrieve audio stream from file '%s'\n", path);
+        return -1;
+    }
+    AVStream* stream = st->input->streams[st->stream_index];
+
+    if (!believable(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels)) {
+        say("Could not retrieve stream info from file '%s'\n", path);
+        return -1;
+    }
+
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    st->decoder.reset(avcodec_alloc_context3(codec));
+    bool opened_decoder = false;
+    if (codec && st->decoder &&
+        avcodec_parameters_to_context(st->decoder.get(), stream->codecpar) >= 0) {
+        st->decoder->pkt_timebase = stream->time_base;
+        // Codecs that decode frames in parallel (FLAC) may use every core, as ffmpeg does.
+        st->decoder->thread_count = 0;
+        opened_decoder = avcodec_open2(st->decoder.get(), codec, nullptr) >= 0;
+    }
+    if (!opened_decoder) {
+        say("Failed to open decoder for stream #%u in file '%s'\n",
+            static_cast<unsigned>(st->stream_index), path);
+        return -1;
+    }
+
+    input_format& in = st->in;
+    in.format = st->decoder->sample_fmt != AV_SAMPLE_FMT_NONE
+                    ? st->decoder->sample_fmt
+                    : static_cast<AVSampleFormat>(stream->codecpar->format);
+    in.rate = st->decoder->sample_rate;
+    usable_layout(st->decoder->ch_layout, in.layout);
+    if (!believable(in.rate, in.layout.value.nb_channels)) {
+        say("Failed to open decoder for stream #%u in file '%s'\n",
+            static_cast<unsigned>(st->stream_index), path);
+        return -1;
+    }
+    // Mono and stereo pass through; more channels are mixed down, since OpenAL would otherwise
+    // play the first two interleaved channels' worth of a wider frame as if it were stereo.
+    if (in.layout.value.nb_channels > 2)
+        av_channel_layout_default(&st->out_layout.value, 2);
+    else
+        av_channel_layout_copy(&st->out_layout.value, &in.layout.value);
+
+    st->swr.reset(swr_alloc());
+    if (st->swr) {
+        st->channels = st->out_layout.value.nb_channels;
+        if (channels_out) *channels_out = st->channels;
+    }
+    if (!st->swr || !configure(st->swr.get(), in, st->out_layout.value)) {
+        say("Resampler has not been properly initialized\n");
+        return -1;
+    }
+
+    st->packet.reset(av_packet_alloc());
+    st->frame.reset(av_frame_alloc());
+    if (!st->packet || !st->frame) {
+        say("Error allocating the frame\n");
+        return -1;
+    }
+
+    const AVFormatContext* f = st->input.get();
+    if (f->duration != AV_NOPTS_VALUE && f->duration > 0) {
+        st->seconds = static_cast<double>(f->duration) / AV_TIME_BASE;
+        // The codec's leading padding (Opus's pre-skip) is counted in the length but dropped
+        // by the decoder.
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->initial_padding > 0 && par->sample_rate > 0)
+            st->seconds -= static_cast<double>(par->initial_padding) / par->sample_rate;
+    }
+    // A length read from the stream itself (Ogg granules, a FLAC or WAV header) is exact to the
+    // frame or nearly; one guessed from the bit rate is not worth planning a buffer on.
+    if (st->seconds > 0 && f->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE)
+        st->stated = std::llround(st->seconds * sample_rate);
+    s = std::move(st);
+    return 0;
+}
+
+bool audio_decoder::decode(long long frames, const sink& out) {
+    if (!s || s->ended) return false;
+    long long produced = 0;
+    // A read error ends the stream like its end does; a decoding error keeps what came before.
+    step st = step::more;
+    for (;;) {
+        if (frames > 0 && produced >= frames) return true;
+        if (av_read_frame(s->input.get(), s->packet.get()) < 0) break;
+        if (s->packet->stream_index == s->stream_index) {
+            const int sent = avcodec_send_packet(s->decoder.get(), s->packet.get());
+            st = sent < 0 ? step::stop : s->receive_frames(out, produced);
+        }
+        av_packet_unref(s->packet.get());
+        if (st != step::more) break;
+    }
+    if (st == step::no_memory) {
+        s->ended = true;
+        return false;
+    }
+    s->finish(out, produced);
+    return false;
+}
+
+void audio_decoder::finish(const sink& out) {
+    if (!s) return;
+    long long produced = 0;
+    s->finish(out, produced);
+}
+
+namespace {
+
 // The result under construction. It grows geometrically, so a long file costs few reallocations
 // (and glibc moves large blocks by remapping their pages rather than copying them).
 class sample_block {
@@ -89,23 +456,25 @@ class sample_block {
     sample_block(const sample_block&) = delete;
     sample_block& operator=(const sample_block&) = delete;
 
-    // Room for `frames` more frames at the end, or null when memory (or the int frame count
-    // the result is reported in) runs out.
-    double* room_for(int frames) {
+    // Appends frames, false when memory (or the int frame count the result is reported in)
+    // runs out.
+    bool append(const double* samples, int frames) {
         const size_t need = size_ + static_cast<size_t>(frames);
-        if (need > static_cast<size_t>(INT_MAX)) return nullptr;
+        if (need > static_cast<size_t>(INT_MAX)) return false;
         if (need > capacity_) {
             size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
             if (grown < need) grown = need;
             if (grown > static_cast<size_t>(INT_MAX)) grown = static_cast<size_t>(INT_MAX);
             void* p = std::realloc(data_, grown * channels_ * sizeof(double));
-            if (!p) return nullptr;
+            if (!p) return false;
             data_ = static_cast<double*>(p);
             capacity_ = grown;
         }
-        return data_ + size_ * channels_;
+        std::memcpy(data_ + size_ * channels_, samples,
+                    static_cast<size_t>(frames) * channels_ * sizeof(double));
+        size_ = need;
+        return true;
     }
-    void grow(int frames) { size_ += static_cast<size_t>(frames); }
     int size() const { return static_cast<int>(size_); }
 
     // Hands the block over, trimmed to its content; null when nothing was decoded.
@@ -129,79 +498,6 @@ class sample_block {
     size_t channels_;
 };
 
-// How a decoding step ended: go on, stop with what we have, or give up for want of memory.
-enum class step { more, stop, no_memory };
-
-// Converts one frame onto the end of the block; with no frame, drains what the resampler still
-// buffers (its filter delay, and at low input rates the output it could not place yet).
-// Returns the frames produced or a negative error.
-int convert(SwrContext* swr, const AVFrame* frame, sample_block& block, bool& no_memory) {
-    const int in_count = frame ? frame->nb_samples : 0;
-    const int room = swr_get_out_samples(swr, in_count);
-    if (room <= 0) return room;
-    double* out = block.room_for(room);
-    if (!out) {
-        no_memory = true;
-        return -1;
-    }
-    uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out)};
-    const int n =
-        swr_convert(swr, planes, room,
-                    frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, in_count);
-    if (n > 0) block.grow(n);
-    return n;
-}
-
-step drain(SwrContext* swr, sample_block& block) {
-    bool no_memory = false;
-    while (convert(swr, nullptr, block, no_memory) > 0) {
-    }
-    return no_memory ? step::no_memory : step::more;
-}
-
-struct decoding {
-    AVCodecContext* decoder;
-    SwrContext* swr;
-    AVFrame* frame;
-    input_format* in;
-    const AVChannelLayout* out_layout;
-    sample_block* block;
-
-    // A stream may change its format, rate or layout between frames; the resampler is then
-    // drained and set up afresh rather than fed samples it would misread.
-    step follow_format(const AVFrame* f) {
-        channel_layout layout;
-        usable_layout(f->ch_layout, layout);
-        if (f->format == in->format && f->sample_rate == in->rate &&
-            av_channel_layout_compare(&layout.value, &in->layout.value) == 0)
-            return step::more;
-        if (!believable(f->sample_rate, layout.value.nb_channels)) return step::stop;
-        if (drain(swr, *block) == step::no_memory) return step::no_memory;
-        in->format = static_cast<AVSampleFormat>(f->format);
-        in->rate = f->sample_rate;
-        av_channel_layout_uninit(&in->layout.value);
-        av_channel_layout_copy(&in->layout.value, &layout.value);
-        return configure(swr, *in, *out_layout) ? step::more : step::stop;
-    }
-
-    step receive_frames() {
-        for (;;) {
-            const int r = avcodec_receive_frame(decoder, frame);
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return step::more;
-            if (r < 0) return step::stop;
-            step s = step::more;
-            if (frame->nb_samples > 0 && frame->ch_layout.nb_channels > 0) {
-                s = follow_format(frame);
-                bool no_memory = false;
-                if (s == step::more && convert(swr, frame, *block, no_memory) < 0)
-                    s = no_memory ? step::no_memory : step::stop;
-            }
-            av_frame_unref(frame);
-            if (s != step::more) return s;
-        }
-    }
-};
-
 } // namespace
 
 int decode_audio_file(const char* path, double** data, int* size, int* channels) {
@@ -215,128 +511,23 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
 int decode_audio_file(const char* path, double** data, int* size, int* channels, bool report,
                       int max_frames, double longer_than, bool* cut) {
     if (cut) *cut = false;
-    // Standard error carries this function's own messages, not the libraries' chatter.
-    av_log_set_level(AV_LOG_QUIET);
-    // A message without arguments is printed as it is, so that no format string comes from a
-    // variable (a hardened build refuses that).
-    auto say = [report](const char* format, auto... args) {
-        if (!report) return;
-        if constexpr (sizeof...(args) == 0) {
-            std::fputs(format, stderr);
-        } else {
-            std::fprintf(stderr, format, args...);
-        }
-    };
-
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened || avformat_open_input(&opened, path, nullptr, nullptr) != 0) {
-        // avformat_open_input frees the context it was given when it fails.
-        say("Could not open file '%s'\n", path);
-        return -1;
-    }
-    std::unique_ptr<AVFormatContext, input_closer> input(opened);
-
-    if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-        say("Could not retrieve stream info from file '%s'\n", path);
-        return -1;
-    }
-
-    // The first audio stream in index order, not the one FFmpeg would rank best.
-    int stream_index = -1;
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            stream_index = static_cast<int>(i);
-            break;
-        }
-    }
-    if (stream_index < 0) {
-        say("Could not retrieve audio stream from file '%s'\n", path);
-        return -1;
-    }
-    AVStream* stream = input->streams[stream_index];
-
-    if (!believable(stream->codecpar->sample_rate, stream->codecpar->ch_layout.nb_channels)) {
-        say("Could not retrieve stream info from file '%s'\n", path);
-        return -1;
-    }
-
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    std::unique_ptr<AVCodecContext, decoder_freer> decoder(avcodec_alloc_context3(codec));
-    bool opened_decoder = false;
-    if (codec && decoder && avcodec_parameters_to_context(decoder.get(), stream->codecpar) >= 0) {
-        decoder->pkt_timebase = stream->time_base;
-        // Codecs that decode frames in parallel (FLAC) may use every core, as ffmpeg does.
-        decoder->thread_count = 0;
-        opened_decoder = avcodec_open2(decoder.get(), codec, nullptr) >= 0;
-    }
-    if (!opened_decoder) {
-        say("Failed to open decoder for stream #%u in file '%s'\n",
-                     static_cast<unsigned>(stream_index), path);
-        return -1;
-    }
-
-    input_format in;
-    in.format = decoder->sample_fmt != AV_SAMPLE_FMT_NONE
-                    ? decoder->sample_fmt
-                    : static_cast<AVSampleFormat>(stream->codecpar->format);
-    in.rate = decoder->sample_rate;
-    usable_layout(decoder->ch_layout, in.layout);
-    if (!believable(in.rate, in.layout.value.nb_channels)) {
-        say("Failed to open decoder for stream #%u in file '%s'\n",
-            static_cast<unsigned>(stream_index), path);
-        return -1;
-    }
-    // Mono and stereo pass through; more channels are mixed down, since OpenAL would otherwise
-    // play the first two interleaved channels' worth of a wider frame as if it were stereo.
-    channel_layout out_layout;
-    if (in.layout.value.nb_channels > 2)
-        av_channel_layout_default(&out_layout.value, 2);
-    else
-        av_channel_layout_copy(&out_layout.value, &in.layout.value);
-
-    std::unique_ptr<SwrContext, resampler_freer> swr(swr_alloc());
-    if (swr) *channels = out_layout.value.nb_channels;
-    if (!swr || !configure(swr.get(), in, out_layout.value)) {
-        say("Resampler has not been properly initialized\n");
-        return -1;
-    }
-
-    std::unique_ptr<AVPacket, packet_freer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, frame_freer> frame(av_frame_alloc());
-    if (!packet || !frame) {
-        say("Error allocating the frame\n");
-        return -1;
-    }
+    audio_decoder decoder;
+    if (decoder.open(path, report, channels) != 0) return -1;
 
     // Only a file that says it is long is cut short; one that does not say is read whole.
-    if (max_frames > 0 && (input->duration == AV_NOPTS_VALUE || input->duration <= 0 ||
-                           static_cast<double>(input->duration) / AV_TIME_BASE <= longer_than))
-        max_frames = 0;
+    if (max_frames > 0 && decoder.stated_seconds() <= longer_than) max_frames = 0;
 
-    sample_block block(*channels);
-    decoding dec{decoder.get(), swr.get(), frame.get(), &in, &out_layout.value, &block};
-
-    // A read error ends the stream like its end does; a decoding error keeps what came before.
-    step s = step::more;
-    while (s == step::more && av_read_frame(input.get(), packet.get()) >= 0) {
-        if (max_frames > 0 && block.size() >= max_frames) {
-            // Enough for the caller; the rest of the file is left unread.
-            if (cut) *cut = true;
-            av_packet_unref(packet.get());
-            break;
-        }
-        if (packet->stream_index == stream_index) {
-            const int sent = avcodec_send_packet(decoder.get(), packet.get());
-            s = sent < 0 ? step::stop : dec.receive_frames();
-        }
-        av_packet_unref(packet.get());
+    sample_block block(decoder.channels());
+    const audio_decoder::sink keep = [&block](const double* samples, int frames) {
+        return block.append(samples, frames);
+    };
+    if (decoder.decode(max_frames, keep)) {
+        // Enough for the caller; the rest of the file is left unread.
+        if (cut) *cut = true;
+        decoder.finish(keep);
     }
-    // The decoder may still hold frames, and the resampler the end of the signal.
-    if (s != step::no_memory && avcodec_send_packet(decoder.get(), nullptr) >= 0)
-        s = dec.receive_frames();
-    if (s != step::no_memory) s = drain(swr.get(), block);
-    if (s == step::no_memory) {
-        say("Not enough memory to decode file '%s'\n", path);
+    if (decoder.out_of_memory()) {
+        if (report) std::fprintf(stderr, "Not enough memory to decode file '%s'\n", path);
         return -1;
     }
 

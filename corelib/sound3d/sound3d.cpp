@@ -2,12 +2,13 @@
 // listener, buffer cache and HRTF choice that every 3D sound shares.
 #include "corelib/sound3d/sound3d.h"
 
-#include <cmath>
-
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <AL/alext.h>
 
@@ -44,6 +45,31 @@ class al_buffer {
     ALuint name_;
 };
 
+// OpenAL Soft's own default is 255 mono and 1 stereo source per device. We ask for at least as
+// many as every pool alive may hold at once, plus room for sounds outside pools, each of them
+// free to play a mono or a stereo file.
+constexpr int least_sources = 256;
+constexpr int spare_sources = 16;
+int reserved_sources = 0;
+// What the open context was granted (0 while closed).
+int granted_sources = 0;
+// The last HRTF request made on the open device: a reset that asks for more sources repeats it,
+// since a reset leaves out whatever its attributes do not name.
+ALCint hrtf_attributes[4];
+int hrtf_attribute_count = 0;
+
+int wanted_sources() {
+    return std::max(least_sources, reserved_sources + spare_sources);
+}
+
+// Attributes asking for n sources, then the current HRTF request, ending in 0.
+std::vector<ALCint> source_attributes(int n) {
+    std::vector<ALCint> a = {ALC_MONO_SOURCES, n, ALC_STEREO_SOURCES, n};
+    a.insert(a.end(), hrtf_attributes, hrtf_attributes + hrtf_attribute_count);
+    a.push_back(0);
+    return a;
+}
+
 } // namespace
 
 namespace {
@@ -70,6 +96,8 @@ void sound3d::close_shared() {
         alDeleteBuffers(1, &entry.second);
     }
     buffers.clear();
+    granted_sources = 0;
+    hrtf_attribute_count = 0;
     if (context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -93,7 +121,9 @@ sound3d::sound3d() {
     }
     if (!context) {
         alcGetError(device);
-        context = alcCreateContext(device, nullptr);
+        const int wanted = wanted_sources();
+        context = alcCreateContext(device, source_attributes(wanted).data());
+        if (context) granted_sources = wanted;
         if (alcGetError(device) != ALC_NO_ERROR || !context) {
             log("error creating context!");
             // Nothing holds the device yet; it is opened afresh by the next object.
@@ -239,6 +269,12 @@ bool sound3d::set_coords(float x, float y, float z) {
     return set_vector(AL_POSITION, x, y, z);
 }
 
+bool sound3d::move_to(float x, float y, float z) {
+    if (!active) return false;
+    alSource3f(source, AL_POSITION, x, y, z);
+    return true;
+}
+
 bool sound3d::get_coords(float* x, float* y, float* z) {
     return get_vector(AL_POSITION, x, y, z);
 }
@@ -360,7 +396,28 @@ bool sound3d::set_hrtf(bool hrtf, int hrtf_table) {
         log("Error resetting device!\n");
         return false;
     }
+    hrtf_attribute_count = n;
+    std::copy(attributes, attributes + n, hrtf_attributes);
     return true;
+}
+
+bool sound3d::reserve_sources(int count) {
+    if (count > 0) reserved_sources += std::min(count, INT_MAX / 2 - reserved_sources);
+    const int wanted = wanted_sources();
+    if (!device || !context || granted_sources >= wanted) return true;
+    const auto reset =
+        reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device, "alcResetDeviceSOFT"));
+    if (!reset) return false;
+    // The reset keeps context, sources, buffers and listener; it only widens the limit.
+    alcGetError(device);
+    reset(device, source_attributes(wanted).data());
+    if (alcGetError(device) != ALC_NO_ERROR) return false;
+    granted_sources = wanted;
+    return true;
+}
+
+void sound3d::release_sources(int count) {
+    if (count > 0) reserved_sources -= std::min(count, reserved_sources);
 }
 
 bool sound3d::set_hrtf(bool hrtf, const std::string& hrtf_table) {

@@ -28,6 +28,10 @@ class sound3d {
     bool stop();
     bool pause();
     bool set_coords(float x, float y, float z);
+    // set_coords for callers that ignore OpenAL's verdict (the pool's moves, many a frame): no
+    // error query around the call; an error it leaves is cleared by the next checked call.
+    // False only on an inactive object.
+    bool move_to(float x, float y, float z);
     bool get_coords(float* x, float* y, float* z);
     bool set_velocity(float x, float y, float z);
     bool get_velocity(float* x, float* y, float* z);
@@ -47,6 +51,13 @@ class sound3d {
     // The one listener: facing vector, then up vector.
     static bool set_listener_ori(float x, float y, float z, float up_x, float up_y, float up_z);
     static bool set_listener_coords(float x, float y, float z);
+    // Makes room for count more sources alive at once (a pool's slots): the device is asked for
+    // enough of them when the context is made, or reset with more while it is open. True when
+    // the open device (or the next one) grants every source reserved so far.
+    static bool reserve_sources(int count);
+    // Gives back sources reserved with reserve_sources; the device keeps its room.
+    static void release_sources(int count);
+
     // HRTF on or off with the data set at this index of the device's list; a negative index
     // leaves the data set to OpenAL.
     static bool set_hrtf(bool hrtf, int hrtf_table);

@@ -1,35 +1,44 @@
 // A fixed number of numbered slots of fire-and-forget 3D sounds, all heard by the one listener.
 #include "corelib/sound3d/sound_pool3d.h"
 
-sound_pool3d::sound_pool3d(int number_of_items) : controller(new sound3d) {
-    if (number_of_items > 0) {
-        number_of_sounds = number_of_items;
-        for (int i = 0; i < number_of_sounds; ++i)
-            sounds[i] = nullptr;
-    }
+#include <climits>
+
+sound_pool3d::sound_pool3d(int number_of_items) {
+    if (number_of_items > 0) number_of_sounds = number_of_items;
+    // Every slot and the controller may hold a source at once: the device is asked for them
+    // before the controller opens it (or widened now if it is open already).
+    sound3d::reserve_sources(sources_held());
+    controller.reset(new sound3d);
+    sounds.resize(static_cast<size_t>(number_of_sounds));
 }
 
 sound_pool3d::~sound_pool3d() {
     controller.reset();
     for (auto& slot : sounds)
-        slot.second.reset();
+        slot.reset();
+    sound3d::release_sources(sources_held());
+}
+
+// The slots and the controller.
+int sound_pool3d::sources_held() const {
+    return number_of_sounds < INT_MAX ? number_of_sounds + 1 : INT_MAX;
 }
 
 sound3d* sound_pool3d::occupant(int handle) {
     if (handle < 0 || handle >= number_of_sounds) return nullptr;
-    return sounds[handle].get();
+    return sounds[static_cast<size_t>(handle)].get();
 }
 
 int sound_pool3d::play_sound(const std::string& path, int x, int y, int z) {
     if (frees_finished) free_finished_slots();
-    for (auto& slot : sounds) {
-        if (slot.second) continue;
+    for (size_t slot = 0; slot < sounds.size(); ++slot) {
+        if (sounds[slot]) continue;
         std::unique_ptr<sound3d> s(new sound3d);
         if (!s->load(path)) return -1;
         s->set_coords(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
         s->play();
-        slot.second = std::move(s);
-        return slot.first;
+        sounds[slot] = std::move(s);
+        return static_cast<int>(slot);
     }
     return -1;
 }
@@ -38,14 +47,15 @@ bool sound_pool3d::stop_sound(int handle) {
     sound3d* s = occupant(handle);
     if (!s) return false;
     s->stop();
-    sounds[handle].reset();
+    sounds[static_cast<size_t>(handle)].reset();
     return true;
 }
 
 bool sound_pool3d::set_sound_position(int handle, int x, int y, int z) {
     sound3d* s = occupant(handle);
     if (!s) return false;
-    s->set_coords(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    // The result ignores OpenAL's verdict, so the move asks for none.
+    s->move_to(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     return true;
 }
 
@@ -62,9 +72,9 @@ bool sound_pool3d::set_listener_position(int x, int y, int z) {
 
 void sound_pool3d::stop_all() {
     for (auto& slot : sounds) {
-        if (!slot.second) continue;
-        slot.second->stop();
-        slot.second.reset();
+        if (!slot) continue;
+        slot->stop();
+        slot.reset();
     }
 }
 
@@ -103,8 +113,8 @@ double sound_pool3d::sound_length(int handle) {
 
 void sound_pool3d::free_finished_slots() {
     for (auto& slot : sounds) {
-        sound3d* s = slot.second.get();
+        sound3d* s = slot.get();
         if (!s || s->get_loops() || s->get_playing() || s->get_paused()) continue;
-        slot.second.reset();
+        slot.reset();
     }
 }

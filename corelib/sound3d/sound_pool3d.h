@@ -1,9 +1,9 @@
 // A fixed number of numbered slots of fire-and-forget 3D sounds, all heard by the one listener.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "corelib/sound3d/sound3d.h"
 
@@ -41,10 +41,12 @@ class sound_pool3d {
 
   private:
     sound3d* occupant(int handle);
+    int sources_held() const;
     // Frees the slots of one-shots that have finished.
     void free_finished_slots();
 
     std::unique_ptr<sound3d> controller;
-    std::map<int, std::unique_ptr<sound3d>> sounds;
+    // Slot number to its sound, null when free; indexed directly, as scripts move many a frame.
+    std::vector<std::unique_ptr<sound3d>> sounds;
     int number_of_sounds = 0;
 };

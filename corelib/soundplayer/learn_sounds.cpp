@@ -9,6 +9,7 @@
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/soundplayer/learn_sounds_names.h"
+#include "corelib/soundplayer/soundplayer.h"
 
 void learn_sounds(std::string dir) {
     if (dir.empty()) dir = "sounds";
@@ -36,9 +37,7 @@ void learn_sounds(std::string dir) {
             s.play();
             // A millisecond between questions: Space still cuts the sound at once, and the
             // wait no longer keeps a whole core busy.
-            while (s.is_playing() && !kb.key_pressed(ALLEGRO_KEY_SPACE)) {
-                al_rest(0.001);
-            }
+            wait_sound_end(s, 0.001, [&kb] { return kb.key_pressed(ALLEGRO_KEY_SPACE); });
             s.stop();
         }
         r = menu->run_extended("", "", static_cast<unsigned int>(r), false);

@@ -1302,6 +1302,44 @@ band_level() {
     v = $(split(l, w, " ") + 1); print (v == "-inf") ? -200 : v; exit }'
 }
 
+# ---- the sound server stalled, killed, started again ---------------------------------------------
+# The rig's PulseAudio (tests/rig/with-services.sh): pulse_stop and pulse_continue stop and
+# resume it (SIGSTOP, SIGCONT), pulse_kill kills it, pulse_restart starts it again on the same
+# socket with the same sink, flowing; PULSE_PID is the one running now.
+PULSE_PID=${RIG_PULSE_PID:-}
+pulse_stop() { kill -STOP "$PULSE_PID"; }
+pulse_continue() { kill -CONT "$PULSE_PID"; }
+pulse_kill() {
+  local deadline
+  deadline=$(deadline_in 5)
+  kill -KILL "$PULSE_PID"
+  while _alive "$PULSE_PID"; do
+    before "$deadline" || fail "PulseAudio $PULSE_PID outlived SIGKILL"
+    _nap 0.02
+  done
+  wait "$PULSE_PID" 2>/dev/null || true
+}
+pulse_restart() {
+  PULSE_PID=$("$RIG_PULSE_START") || fail "PulseAudio did not start again"
+  on_exit "kill $PULSE_PID 2>/dev/null"
+}
+
+# cpu_used PID SECONDS: the processor time (user and system, in seconds) PID uses in the next
+# SECONDS.
+cpu_used() {
+  local before after
+  before=$(_cpu_ticks "$1")
+  sleep "$2"
+  after=$(_cpu_ticks "$1")
+  awk -v a="$before" -v b="$after" -v t="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f\n", (b - a) / t }'
+}
+_cpu_ticks() {
+  local stat
+  read -r stat </proc/"$1"/stat
+  stat=${stat##*) }
+  awk '{ print $12 + $13 }' <<<"$stat"
+}
+
 # ---- the window as seen: screenshots, read by OCR --------------------------------------------
 #   window_png FILE            the program's window as a PNG file
 #   window_text                the words the window shows, one line of text a line, as OCR reads

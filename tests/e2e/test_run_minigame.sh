@@ -173,8 +173,12 @@ forget_spoken
 GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$tree/tools/run_minigame.sh" my_game
 find_window >/dev/null || fail "the runner opened no window for my_game"
 wait_spoken_line "My game. Press space when you hear the bell. Escape leaves. Press enter to start." 20
+# Recorded from before the Return: the bell (the select cue) is over in about 0.1 s.
+record_start bell.wav
+sink_from_now bell.wav
 tap Return
-wait_heard 10
+wait_sink 's' 10 "the bell was not heard"
+record_stop
 tap space
 wait_spoken_line "You won!" 10
 close_result

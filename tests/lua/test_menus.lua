@@ -45,6 +45,64 @@ do
   t.eq(tqx.dynamic_menu(-1).items, 0, "a negative item count gives an empty menu")
 end
 
+-- A cue held only by a menu's field lives as long as the field holds it: a collected sound read
+-- or played through the field would be freed memory. Replacing the cue or collecting the menu
+-- lets the old one go.
+do
+  local fixtures = require("sound_fixtures")
+  fixtures.require_audio()
+  local cue_file = fixtures.tone("cue.wav", 0.05)
+  local function cue(pitch)
+    local s = tqx.sound()
+    s:load(cue_file)
+    s.pitch = pitch
+    return s
+  end
+  local collected = setmetatable({}, {__mode = "v"})
+  local m = tqx.dynamic_menu(2)
+  do
+    local s = cue(150)
+    m.select = s
+    collected.select = s
+    local mv = cue(70)
+    m.move = mv
+    collected.move = mv
+  end
+  collectgarbage()
+  collectgarbage()
+  t.truthy(collected.select ~= nil, "the select cue survives while the menu holds it")
+  t.eq(m.select.pitch, 150, "the held select cue still reads its own pitch")
+  t.eq(m.move.pitch, 70, "the held move cue still reads its own pitch")
+  t.eq(m.select.gain, 0, "gain of the held select cue")
+
+  m.select = cue(120)
+  collectgarbage()
+  collectgarbage()
+  t.eq(collected.select, nil, "a replaced cue is let go")
+  t.eq(m.select.pitch, 120, "the new cue is the one read")
+  m.move = nil
+  collectgarbage()
+  collectgarbage()
+  t.eq(collected.move, nil, "a cue cleared with nil is let go")
+
+  -- Menus made by create_menu are never freed: their cues stay held.
+  local built = tqx.create_menu({"a", "b"}, {})
+  do built.select = cue(90) end
+  collectgarbage()
+  collectgarbage()
+  t.eq(built.select.pitch, 90, "a built menu's cue still reads after a collection")
+
+  do
+    local kept = tqx.dynamic_menu(1)
+    local s = cue(110)
+    kept.move = s
+    collected.owner_cue = s
+  end
+  collectgarbage()
+  collectgarbage()
+  t.eq(collected.owner_cue, nil, "a collected menu lets its cue go")
+end
+
 -- create_menu: item count and which items have text.
 do
   local m = tqx.create_menu({"a", "b", "c"}, {"1.wav", "2.wav", "3.wav", "4.wav", "5.wav"})

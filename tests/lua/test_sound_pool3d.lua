@@ -127,6 +127,29 @@ do
 end
 release()
 
+do -- every slot a pool promises can hold a live sound, beyond OpenAL's usual 255 sources
+  local function fill(pool, n, what)
+    local got = {}
+    for i = 1, n do got[#got + 1] = pool:play_sound("tone.wav", i % 20 - 10, 5, 0) end
+    local in_order = true
+    for i = 1, n do in_order = in_order and got[i] == i - 1 end
+    t.eq(in_order, true, what .. ": slots 0 to " .. (n - 1) .. " in order")
+  end
+  local big = tqx.sound_pool3d(1000)
+  fill(big, 1000, "a pool of 1000")
+  t.eq(big:play_sound("tone.wav", 0, 1, 0), -1, "the 1001st play finds the pool full")
+  -- A second pool made while the first one's sounds play: the open device makes room.
+  local more = tqx.sound_pool3d(300)
+  fill(more, 300, "a pool of 300 beside it")
+  -- Switching HRTF resets the device; the room stays.
+  t.eq(big:set_hrtf(true, ""), true, "HRTF on")
+  big:stop_all()
+  fill(big, 1000, "the pool of 1000 refilled with HRTF on")
+  t.eq(big:set_hrtf(false, ""), true, "HRTF off")
+  big, more = nil, nil
+end
+release()
+
 do -- the listener and HRTF are shared: any pool changes them for all
   local pool = tqx.sound_pool3d(1)
   t.eq(pool:set_listener_position(3, -2, 1), true, "set_listener_position")

@@ -306,6 +306,45 @@ t_s=$(elapsed "$t0")
 
 say "services up: Xvfb $DISPLAY ${t_x} s, PulseAudio ${t_p} s, speech-dispatcher ${t_s} s"
 
+# --- restarting the sound server -----------------------------------------------------------
+# Tests that stop, kill and restart PulseAudio (tests/e2e/lib.sh) start it again through this
+# script: the same socket, sink and settings, and the sink made to flow again as at the start.
+# RIG_PULSE_PID is the server the rig started.
+for ((i = 0; i < ${#names[@]}; i++)); do
+  [[ ${names[i]} == PulseAudio ]] && export RIG_PULSE_PID=${started[i]}
+done
+export RIG_PULSE_START=$p_dir/start-again.sh
+cat >"$RIG_PULSE_START" <<EOF
+#!/usr/bin/env bash
+# Starts the rig's PulseAudio again in the background; prints its PID once the sink flows.
+set -euo pipefail
+(
+  export HOME=$p_dir/home PULSE_CONFIG=$p_dir/daemon.conf PULSE_CONFIG_PATH=$p_dir/config \\
+    PULSE_STATE_PATH=$p_dir/state PULSE_RUNTIME_PATH=$p_dir/runtime \\
+    PULSE_CLIENTCONFIG=$p_dir/client.conf
+  unset DISPLAY
+  exec pulseaudio --daemonize=no --exit-idle-time=-1 --system=false -n --use-pid-file=no \\
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$p_sock" \\
+    --load="module-null-sink sink_name=ci_sink rate=48000 channels=2" \\
+    --log-target="file:$p_log.again"
+) </dev/null >>"$p_log.again" 2>&1 &
+pid=\$!
+for ((i = 0; i < 500; i++)); do
+  timeout 2 pactl info >/dev/null 2>&1 && break
+  kill -0 "\$pid" 2>/dev/null || { echo "PulseAudio did not start again" >&2; exit 1; }
+  sleep 0.02
+done
+# As at the rig's start: a keep-alive recorder, and the sink restarted at its low latency.
+parecord --device=ci_sink.monitor --raw --latency-msec=20 /dev/null </dev/null >/dev/null 2>&1 &
+for ((i = 0; i < 500; i++)); do
+  pactl list short source-outputs | grep -q . && break
+  sleep 0.02
+done
+pactl suspend-sink ci_sink 1 && pactl suspend-sink ci_sink 0
+echo "\$pid"
+EOF
+chmod +x "$RIG_PULSE_START"
+
 # --- the command -----------------------------------------------------------------------------
 # A home and temporary folder of its own: nothing it writes there (house.json, Allegro's and
 # OpenAL's user files, scratch folders) meets another run's.

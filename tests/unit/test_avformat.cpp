@@ -238,6 +238,64 @@ TEST_F(Decoder, FileCutInHalfGivesWhatCameBeforeTheCut) {
     }
 }
 
+// A file taken in parts, as a long sound is read while it plays: the same samples to the bit as
+// the whole-file call, and the length the container states close to what decoding gives.
+TEST_F(Decoder, DecodedInPartsMatchesTheWholeFile) {
+    const std::string ff = ffmpeg;
+    struct Part {
+        const char* name;
+        const char* file;
+        std::string command;
+        bool states_length; // the container gives the length from the stream itself
+    };
+    const Part parts[] = {
+        {"Ogg Opus at 48000 Hz", "parts.opus",
+         ff + " -f lavfi -i sine=f=440:sample_rate=48000:duration=3 -ac 2 -c:a libopus parts.opus",
+         true},
+        {"FLAC", "parts.flac",
+         ff + " -f lavfi -i sine=f=440:sample_rate=44100:duration=3 -ac 2 parts.flac", true},
+        {"WAV at 22050 Hz (the resampler's tail)", "parts22.wav",
+         "sox -n -r 22050 -c 1 -b 16 parts22.wav synth 3 sine 440 gain -3", true},
+        {"Ogg Vorbis", "parts.ogg",
+         ff + " -f lavfi -i sine=f=440:sample_rate=44100:duration=3 -ac 2 -c:a libvorbis parts.ogg",
+         true},
+    };
+    // Within this many frames of the decoded count (codec padding, the resampler's rounding).
+    constexpr long long stated_tolerance = 64;
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(run(make(p.command)));
+        const std::string path = file(p.file);
+        const decoded whole = decode(path);
+        ASSERT_EQ(whole.result, 0);
+
+        audio_decoder dec;
+        int channels = 0;
+        ASSERT_EQ(dec.open(path.c_str(), true, &channels), 0);
+        EXPECT_EQ(channels, whole.channels);
+        EXPECT_EQ(dec.channels(), whole.channels);
+        std::vector<double> got;
+        const audio_decoder::sink keep = [&got, channels](const double* s, int frames) {
+            got.insert(got.end(), s, s + static_cast<size_t>(frames) * channels);
+            return true;
+        };
+        int calls = 0;
+        while (dec.decode(4410, keep))
+            ++calls;
+        EXPECT_GT(calls, 10) << "decoded in parts of about a tenth of a second";
+        EXPECT_TRUE(dec.ended());
+        EXPECT_FALSE(dec.out_of_memory());
+        EXPECT_FALSE(dec.decode(4410, keep)) << "nothing after the end";
+        ASSERT_EQ(got.size(), static_cast<size_t>(whole.size) * whole.channels);
+        EXPECT_EQ(std::memcmp(got.data(), whole.data.get(), got.size() * sizeof(double)), 0);
+
+        EXPECT_NEAR(dec.stated_seconds(), 3.0, 0.05);
+        if (p.states_length) {
+            EXPECT_NEAR(static_cast<double>(dec.stated_frames()), whole.size, stated_tolerance);
+        }
+    }
+}
+
 TEST_F(Decoder, FailuresSayWhatWentWrongAndHandNothingOut) {
     ASSERT_TRUE(run(make(std::string(ffmpeg) + " " + video + " -frames:v 1 picture.png")));
     ASSERT_TRUE(run(make("echo not a sound > text.txt")));

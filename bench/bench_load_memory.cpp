@@ -1,0 +1,147 @@
+// Peak memory of loading a long file for the 2D mixer and for OpenAL, against the samples that
+// stay loaded: 16-bit for the 2D path, OpenAL's own copy of the doubles for 3D sound.
+//
+//   tests/rig/with-services.sh out/bench_load_memory [seconds]   (default 600)
+//
+// The files (stereo Ogg Opus at 48 kHz and FLAC at 44.1 kHz) are made with ffmpeg in a scratch
+// folder. Each load runs in a child of its own, its high-water mark reset just before the call.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+
+#include "corelib/allegro_stuff/sound.h"
+#include "corelib/misc/game_window.h"
+#include "corelib/sound3d/sound3d.h"
+
+namespace {
+
+long status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (in >> key) {
+        if (key == field) {
+            in >> value;
+            break;
+        }
+        in.ignore(4096, '\n');
+    }
+    return value;
+}
+
+struct figures {
+    long peak_kb = -1;  // resident memory added at the highest point of the load
+    long kept_kb = -1;  // the samples that stay loaded
+    long after_kb = -1; // resident memory added once the load has returned
+};
+
+// Runs load() in a child; load returns the kept bytes (negative on failure).
+// The sound server's client library refuses to work in a child of a process that used it, so
+// each child sets up its own audio (setup(), before the measurement starts).
+template <typename S, typename F> figures in_child(S setup, F load) {
+    int fds[2];
+    figures f;
+    if (pipe(fds) != 0) return f;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        figures r;
+        if (!setup()) _exit(1);
+        const long base = status_kb("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long long kept = load();
+        r.peak_kb = status_kb("VmHWM:") - base;
+        r.after_kb = status_kb("VmRSS:") - base;
+        r.kept_kb = kept < 0 ? -1 : static_cast<long>(kept / 1024);
+        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = figures{};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return f;
+}
+
+void row(const char* what, const figures& f) {
+    if (f.kept_kb <= 0) {
+        std::printf("%-28s failed\n", what);
+        return;
+    }
+    std::printf("%-28s %10.1f %10.1f %10.1f %8.2f\n", what, f.kept_kb / 1024.0, f.peak_kb / 1024.0,
+                f.after_kb / 1024.0, static_cast<double>(f.peak_kb) / f.kept_kb);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
+    char tmpl[] = "/tmp/gloam-bench-load-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const std::string dir = tmpl;
+    const std::string source = "-f lavfi -i sine=f=220:sample_rate=48000 -f lavfi -i "
+                               "anoisesrc=a=0.05:sample_rate=48000 -filter_complex "
+                               "[0][1]amix=inputs=2,aformat=channel_layouts=stereo -t " +
+                               std::to_string(seconds);
+    struct {
+        const char* name;
+        const char* file;
+        const char* encode;
+    } formats[] = {
+        {"Ogg Opus 48 kHz", "long.opus", "-c:a libopus -b:a 128k"},
+        {"FLAC 44.1 kHz", "long.flac", "-ar 44100 -c:a flac"},
+    };
+
+    std::printf("Loading a %d s stereo file; MB of resident memory (goal: peak at most about "
+                "1.5x kept)\n\n",
+                seconds);
+    std::printf("%-28s %10s %10s %10s %8s\n", "load", "kept MB", "peak MB", "after MB",
+                "peak/kept");
+    for (const auto& f : formats) {
+        const std::string path = dir + "/" + f.file;
+        const std::string make = "timeout 600 ffmpeg -nostdin -v error -y " + source + " " +
+                                 f.encode + " '" + path + "'";
+        if (std::system(make.c_str()) != 0) {
+            std::printf("%-28s could not be made\n", f.name);
+            continue;
+        }
+        const auto allegro = [] {
+            return al_install_system(ALLEGRO_VERSION_INT, nullptr) && install_audio_subsystem();
+        };
+        const figures two_d = in_child(allegro, [&]() -> long long {
+            ALLEGRO_SAMPLE* s = load_sample_file(path);
+            if (!s) return -1;
+            return static_cast<long long>(al_get_sample_length(s)) *
+                   al_get_channel_count(al_get_sample_channels(s)) * 2;
+        });
+        row((std::string(f.name) + ", 2D").c_str(), two_d);
+        // OpenAL keeps the doubles: four times the 16-bit figure for the same frames.
+        const long long kept_3d = two_d.kept_kb > 0 ? two_d.kept_kb * 1024LL * 4 : -1;
+        // The device and context are opened before the measurement, by a first object.
+        std::unique_ptr<sound3d> holder;
+        const auto openal = [&holder] {
+            holder.reset(new sound3d);
+            return true;
+        };
+        const figures three_d = in_child(openal, [&]() -> long long {
+            sound3d s;
+            return s.load(path) ? kept_3d : -1;
+        });
+        row((std::string(f.name) + ", 3D").c_str(), three_d);
+        std::fflush(stdout);
+    }
+    std::printf("\nkept: 16-bit samples for the 2D mixer; for 3D the doubles OpenAL copies into "
+                "its buffer.\npeak: resident memory the load added at its highest; after: what "
+                "it left.\n");
+    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+    return 0;
+}

@@ -1,0 +1,144 @@
+-- tqx.guarded_call: a call that runs like pcall, and stops code that never rests or fills the
+-- interpreter's memory, compiled by the JIT or not, however the code catches errors.
+local t = require("testlib")
+
+local function clock()
+  return tqx.timer(0.001)
+end
+
+-- Runs f guarded; returns ok, the error text and the seconds it took.
+local function timed(f, ...)
+  local c = clock()
+  local ok, err = tqx.guarded_call(f, ...)
+  return ok, err, c.count / 1000
+end
+
+-- Code that never rests is stopped after about five seconds, with the place it ran at.
+local spins = {
+  {"an empty loop", function() while true do end end},
+  {"a compiled numeric loop", function()
+    local x = 0
+    for i = 1, 1e15 do x = x + i % 7 end
+    return x
+  end},
+  {"nested loops over a table", function()
+    local list = {}
+    while true do
+      for i = 1, 100 do list[i] = i * 2 end
+    end
+  end},
+  {"a loop that catches every error", function()
+    while true do pcall(function() while true do end end) end
+  end},
+  {"a loop in a coroutine, resumed again", function()
+    local co = coroutine.wrap(function() while true do end end)
+    while true do pcall(co) end
+  end},
+  {"a loop polling a keyboard", function()
+    local kb = tqx.keyboard()
+    while not kb:key_pressed(tqx.keys.KEY_ENTER) do end
+  end},
+  {"a loop of rests of no time", function()
+    while true do tqx.rest(0) end
+  end},
+}
+for _, case in ipairs(spins) do
+  local ok, err, seconds = timed(case[2])
+  t.eq(ok, false, case[1] .. ": stopped")
+  t.truthy(string.find(err, "ran 5 seconds without a rest", 1, true), case[1] .. ": says why (" ..
+    tostring(err) .. ")")
+  t.truthy(string.find(err, "test_script_watch.lua:", 1, true), case[1] .. ": says where")
+  t.truthy(seconds >= 4.9 and seconds < 8, case[1] .. ": stopped after about 5 s, took " ..
+    seconds)
+end
+
+-- Memory: a script that keeps a megabyte after another is stopped at 512 MB, resting or not.
+local hogs = {
+  {"without rests", function()
+    local kept = {}
+    while true do kept[#kept + 1] = string.rep("x", 2 ^ 20) .. #kept end
+  end},
+  {"resting between megabytes", function()
+    local kept = {}
+    while true do
+      kept[#kept + 1] = string.rep("y", 2 ^ 20) .. #kept
+      tqx.rest(0.0005)
+    end
+  end},
+}
+for _, case in ipairs(hogs) do
+  local ok, err, seconds = timed(case[2])
+  t.eq(ok, false, "memory " .. case[1] .. ": stopped")
+  t.truthy(string.find(err, "its memory passed 512 MB", 1, true), "memory " .. case[1] ..
+    ": says why (" .. tostring(err) .. ")")
+  t.truthy(seconds < 5, "memory " .. case[1] .. ": stopped by memory, not time")
+  collectgarbage()
+  t.truthy(collectgarbage("count") < 64 * 1024, "memory " .. case[1] .. ": freed after the stop")
+end
+
+-- Garbage is not memory kept: a script that makes a lot of it, resting now and then, goes on.
+do
+  local ok, made = tqx.guarded_call(function()
+    local made = 0
+    for _ = 1, 2000 do
+      local s = string.rep("z", 2 ^ 20)
+      made = made + #s
+      tqx.rest(0.0001)
+    end
+    return made
+  end)
+  t.eq(ok, true, "two gigabytes of garbage is no hog")
+  t.eq(made, 2000 * 2 ^ 20, "its result")
+end
+
+-- A script that works hard between rests for seven seconds in all is left alone.
+do
+  local c = clock()
+  local ok, a, b = tqx.guarded_call(function(x, y)
+    local sum = 0
+    while c.count < 7000 do
+      for i = 1, 1e5 do sum = sum + i % 3 end
+      tqx.rest(0.001)
+    end
+    return x + y, sum > 0
+  end, 2, 3)
+  t.eq(ok, true, "a script that rests runs to its end")
+  t.eq(a, 5, "arguments and first result pass through")
+  t.eq(b, true, "second result")
+end
+
+-- Like pcall otherwise: an error is returned as it was raised; a table error stays a table.
+do
+  local ok, err = tqx.guarded_call(function() error("plain failure", 0) end)
+  t.eq(ok, false, "an error fails the call")
+  t.eq(err, "plain failure", "the error as raised")
+  local value = {}
+  ok, err = tqx.guarded_call(function() error(value) end)
+  t.eq(err, value, "a table error comes back unchanged")
+  t.eq(select("#", tqx.guarded_call(function() end)), 1, "no results: true alone")
+  t.raises(function() tqx.guarded_call() end, "bad argument #1", "a function is needed")
+end
+
+-- Nested calls: the inner one stops, and so does all of the outer one.
+do
+  local after_inner = false
+  local ok, err = tqx.guarded_call(function()
+    local inner_ok = tqx.guarded_call(function() while true do end end)
+    after_inner = inner_ok
+    while true do end
+  end)
+  t.eq(ok, false, "the outer call is stopped too")
+  t.eq(after_inner, false, "the inner call returned false")
+  t.truthy(string.find(err, "without a rest", 1, true), "outer error says why")
+end
+
+-- Once a guarded call is over, nothing is watched: a long loop outside one runs to its end.
+do
+  local c = clock()
+  local x = 0
+  while c.count < 6000 do
+    for i = 1, 1e6 do x = x + i % 5 end
+  end
+  t.truthy(x > 0, "six seconds of work outside a guarded call")
+end
+print("script watch: all cases passed")
