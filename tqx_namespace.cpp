@@ -20,6 +20,7 @@
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/misc/large_print.h"
 #include "corelib/misc/player_settings.h"
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
@@ -60,6 +61,7 @@ void rest(double seconds) {
     script_watch::resting resting;
     if (al_is_system_installed()) {
         sound::tend_output();
+        large_print::tend();
         al_rest(seconds);
         quick_keys::look();
     } else
@@ -102,7 +104,9 @@ std::string get_data_path_luabridge(const std::string& org_name, const std::stri
     if (!ensure_platform_system()) return std::string();
     al_set_org_name(org_name.c_str());
     al_set_app_name(app_name.c_str());
-    return standard_path(ALLEGRO_USER_DATA_PATH);
+    const std::string folder = standard_path(ALLEGRO_USER_DATA_PATH);
+    large_print::use_folder(folder);
+    return folder;
 }
 
 std::string get_resources_path_luabridge() {
@@ -209,6 +213,20 @@ void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned i
 
 void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned int pos) {
     m->add_item_text(std::move(text), pos, nullptr, nullptr);
+}
+
+// --- The large-print view, for scripts ---
+void show_title_luabridge(const std::string& text) {
+    large_print::title(text);
+}
+
+void show_status_luabridge(const std::string& text) {
+    large_print::status(text);
+}
+
+void show_line_luabridge(const std::string& text, int position, int count) {
+    large_print::line(text, position > 0 ? static_cast<unsigned>(position) : 0u,
+                      count > 0 ? static_cast<unsigned>(count) : 0u);
 }
 
 void menu_set_display_luabridge(dynamic_menu* m) {
@@ -457,5 +475,10 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     for (int i = 0; i < key_code_count; ++i)
         keys_ns.add_variable(key_code_name(i), &keys.values[i], false);
     keys_ns.end_namespace();
+
+    // --- The large-print view: what a script puts on screen beside the captions ---
+    tqx.add_function("show_title", &show_title_luabridge)
+        .add_function("show_status", &show_status_luabridge)
+        .add_function("show_line", &show_line_luabridge);
     tqx.end_namespace();
 }

@@ -2,7 +2,7 @@
 # CPU of the whole gloam-manor process waiting in the main menu, beside a bare Allegro program
 # with a voice attached and nothing playing: once while the menu music plays, and once with the
 # menu silent (the music file left out, as after the music has ended), measured after a few
-# seconds of silence. Needs the test services:
+# seconds of silence; the silent menu also without the large-print view. Needs the test services:
 #
 #   tests/rig/with-services.sh bench/idle_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -46,6 +46,10 @@ in_menu() { # in_menu LABEL [SOUND...]: the game in its main menu with the named
 }
 in_menu "music playing" 3qx_logo.opus menu_music.opus menu_move.opus menu_select.opus
 in_menu "silent (no music)" 3qx_logo.opus menu_move.opus menu_select.opus
+# The same silent menu without the large-print view: a font that does not exist leaves the window
+# blank, as without the view.
+GLOAM_MANOR_FONT=/nonexistent/font.ttf in_menu "silent, without the large-print view" \
+  3qx_logo.opus menu_move.opus menu_select.opus
 "$bare" voice $((secs + 2)) >/dev/null &
 pid=$!
 sleep 1

@@ -62,7 +62,9 @@ for ((i = 1; i <= runs; i++)); do
 done
 wait_exit >/dev/null
 
-# 2. The menu: Down pressed on the window, the next item's text arriving at the module.
+# 2. The menu: Down pressed on the window, the next item's text arriving at the module; first
+# without the large-print view (a font that does not exist: the window stays blank), then with it,
+# which is how the menu runs below.
 mkdir -p data
 cat >menu.lua <<'LUA'
 tqx.game_window("Menu bench", true)
@@ -71,26 +73,38 @@ local items = {}
 for i = 1, 10 do items[i] = "item " .. i end
 tqx.create_menu(items, {}):run_extended("", "", 1, true)
 LUA
+# menu_keys: RUNS presses of Down on the running menu; fills from_start and noop_time.
+menu_keys() {
+  from_start=()
+  noop_time=()
+  local pos=1 t0 t1 arrived
+  for ((i = 1; i <= runs; i++)); do
+    pos=$((pos % 10 + 1))
+    t0=$(date +%s%N)
+    xdotool key --delay 0 --window "$PROGRAM_WINDOW" Down
+    arrived=$(wait_stamp "item $pos")
+    from_start+=($(((arrived - t0) / 1000)))
+    # What starting xdotool and reaching the X server costs before any key is sent.
+    t0=$(date +%s%N)
+    xdotool getwindowfocus >/dev/null
+    t1=$(date +%s%N)
+    noop_time+=($(((t1 - t0) / 1000)))
+    sleep 0.05
+  done
+}
+: >"$stamps"
+GLOAM_MANOR_FONT=/nonexistent/font.ttf start_program "$host" menu.lua
+find_window >/dev/null
+wait_stamp "item 1" >/dev/null
+menu_keys
+no_view=("${from_start[@]}")
+xdotool key --window "$PROGRAM_WINDOW" Escape
+wait_exit >/dev/null
 : >"$stamps"
 start_program "$host" menu.lua
 find_window >/dev/null
 wait_stamp "item 1" >/dev/null
-from_start=()
-noop_time=()
-pos=1
-for ((i = 1; i <= runs; i++)); do
-  pos=$((pos % 10 + 1))
-  t0=$(date +%s%N)
-  xdotool key --delay 0 --window "$PROGRAM_WINDOW" Down
-  arrived=$(wait_stamp "item $pos")
-  from_start+=($(((arrived - t0) / 1000)))
-  # What starting xdotool and reaching the X server costs before any key is sent.
-  t0=$(date +%s%N)
-  xdotool getwindowfocus >/dev/null
-  t1=$(date +%s%N)
-  noop_time+=($(((t1 - t0) / 1000)))
-  sleep 0.05
-done
+menu_keys
 # The quick keys in the same menu, each answer alternating between two values.
 music_key=()
 rate_key=()
@@ -187,6 +201,7 @@ wait_exit >/dev/null
 echo "Menu benchmark, $runs samples each (times from CLOCK_REALTIME, module stamps by date):"
 stats "speech-dispatcher hand-off (speak_any to module)" "${handoff[@]}"
 stats "Down key to the next item at the module (from xdotool start)" "${from_start[@]}"
+stats "the same without the large-print view" "${no_view[@]}"
 stats "Enter key to the next menu's first word (select cue between)" "${enter_time[@]}"
 stats "of which xdotool's own start and X connection (no key)" "${noop_time[@]}"
 stats "Page Down/Up to the music level's answer (level saved)" "${music_key[@]}"

@@ -218,7 +218,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Added to what dpkg-shlibdeps finds in the program: the Lua modules it loads at run time and
 # OpenAL's HRTF data sets.
 # The menus exist only as speech: speech-dispatcher is needed, a voice for it recommended.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lua-socket, lua-filesystem, libopenal-data, speech-dispatcher")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "lua-socket, lua-filesystem, libopenal-data, speech-dispatcher, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "speech-dispatcher-espeak-ng | speech-dispatcher-espeak | speech-dispatcher-flite | speech-dispatcher-festival, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

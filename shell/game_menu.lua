@@ -251,6 +251,7 @@ local function tell_failure(game_name)
 end
 
 function run_game(game_name)
+  tqx.show_title(spoken_name(game_name))
   local results = {run_caught(game_name)}
   if results[1] == "error" then tell_failure(game_name) end
   if results[1] ~= "ok" then return end
@@ -429,6 +430,7 @@ end
 local function one_game_menu(game_name)
   menu2 = with_cues(tqx.create_menu({"Play", "learn sounds", "back"}, {}))
   while true do
+    tqx.show_title(spoken_name(game_name))
     choice4 = menu2:run_extended("", "Select an option from the menu", 1, true)
     if choice4 == -1 or choice4 == 0 or choice4 == 3 then return end
     if choice4 == 2 then
@@ -483,6 +485,7 @@ local function room_menu(room)
   end
   games_menu = with_cues(tqx.create_menu(spoken_items, {}))
   while true do
+    tqx.show_title(text_of(room.name))
     choice3 = games_menu:run_extended("", "Select a game from this room...", 1, true)
     if download and choice3 == #items - 1 then
       open_store_page()
@@ -512,6 +515,7 @@ function game_menu()
   local back = #modes
   modes_menu = with_cues(tqx.create_menu(modes, {}))
   while true do
+    tqx.show_title("Gloam Manor")
     choice2 = modes_menu:run_extended("", "Select a room of the house", 1, true)
     if choice2 == back or choice2 == 0 or choice2 == -1 or not room_at[choice2] then return end
     room_menu(room_at[choice2])

@@ -38,6 +38,7 @@ while true do
   stop_music_fade()
   music.gain = 0
   music:play()
+  tqx.show_title("Gloam Manor")
   choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
   if choice == 1 then
     game_menu()

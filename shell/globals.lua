@@ -162,9 +162,11 @@ function show_message(lines, copy)
   if reader_keys_told then help = "Press enter to go on." end
   reader_keys_told = true
   local function line_text() return lines[current] or "" end
+  local function show_line() tqx.show_line(line_text(), current, #lines) end
 
   -- Nothing is interrupted: a game's last words are heard whole, then the result in the first
   -- line, then how to read on.
+  show_line()
   say(spoken(line_text()))
   say(help)
   while true do
@@ -172,11 +174,13 @@ function show_message(lines, copy)
     if kb:key_pressed(keys.KEY_DOWN) and #lines > 0 then
       current = current + 1
       if current > #lines then current = 1 end
+      show_line()
       say(spoken(line_text()), true)
     end
     if kb:key_pressed(keys.KEY_UP) and #lines > 0 then
       current = current - 1
       if current < 1 then current = #lines end
+      show_line()
       say(spoken(line_text()), true)
     end
     if kb:key_pressed(keys.KEY_C) then
@@ -210,7 +214,10 @@ function show_message(lines, copy)
       end
     end
     tqx.rest(0.005)
-    if kb:key_pressed(keys.KEY_ENTER) or kb:key_pressed(keys.KEY_ESCAPE) then return end
+    if kb:key_pressed(keys.KEY_ENTER) or kb:key_pressed(keys.KEY_ESCAPE) then
+      tqx.show_line("", 0, 0)
+      return
+    end
   end
 end
 

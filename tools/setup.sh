@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
-# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener.
+# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font.
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
@@ -15,17 +15,18 @@ play=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
-  sox libsox-fmt-all ffmpeg xdg-utils
+  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
 )
 # Making the package, checking it and comparing two builds of it.
 package=(
   dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
 )
-# The tests: private X server, sound server and input, GoogleTest and Google Benchmark, clang for
-# the fuzzing harnesses, and the package's own checks.
+# The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
+# Google Benchmark, clang for the fuzzing harnesses, and the package's own checks.
 test=(
-  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils fonts-dejavu-core opus-tools
+  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools
   openal-info makehrtf
+  x11-apps imagemagick tesseract-ocr
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   "${package[@]}"

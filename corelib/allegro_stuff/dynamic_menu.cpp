@@ -9,6 +9,7 @@
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/soundplayer/soundplayer.h"
 
@@ -63,6 +64,7 @@ run_queue keyboard_queue() {
     run_queue queue(al_create_event_queue());
     if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
     quick_keys::look();
+    large_print::wake_on_window(queue.get());
     return queue;
 }
 
@@ -73,10 +75,12 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     ALLEGRO_EVENT event;
     sound::tend_output();
     for (;;) {
+        large_print::tend();
         if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
             sound::tend_output();
             continue;
         }
+        if (large_print::take(queue, event)) continue;
         if (event.type == ALLEGRO_EVENT_KEY_DOWN && !quick_keys::take(event))
             return event.keyboard.keycode;
     }
@@ -187,7 +191,8 @@ void dynamic_menu::draw_list(int list_top, bool highlight) {
 }
 
 void dynamic_menu::flip() {
-    // With no window there is nothing to show.
+    // With no window there is nothing to show; the large-print view shows the window's own.
+    if (large_print::owns_window()) return;
     if (al_is_system_installed() && al_get_current_display()) al_flip_display();
 }
 
@@ -223,6 +228,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     if (number_of_items == 0) return run_empty(filename, text);
     if (pos == 0 || pos > number_of_items) pos = 1;
     position = remembered_place(textarray, pos);
+    large_print::menu_view view(text, drawing());
 
     const int line_height = font ? font_size : 0;
     int list_top = 0;
@@ -241,6 +247,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         if (!s->load(first_sound, mixer_name)) return -1;
         if (!s->play()) return -1;
     }
+    view.show(textarray[position - 1], position, number_of_items);
     if (!text.empty()) {
         sr->speak_any_interrupt(text);
         if (drawing()) {
@@ -293,6 +300,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         if (key == menu_key::choose) break;
 
         position = next;
+        view.show(textarray[position - 1], position, number_of_items);
         if (move) {
             move->stop();
             move->play();

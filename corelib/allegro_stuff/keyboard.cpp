@@ -3,6 +3,7 @@
 
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/quick_keys.h"
+#include "corelib/misc/large_print.h"
 
 namespace {
 
@@ -23,13 +24,15 @@ keyboard::keyboard() : sticky(false), getting_chars(false) {
 
 bool keyboard::poll(ALLEGRO_EVENT& event) {
     ALLEGRO_EVENT_QUEUE* q = queue.get();
-    // The player's quick keys are answered here and never reach the game.
+    // The player's quick keys and the large-print view's keys are answered here and never reach
+    // the game; an empty queue is the view's idle moment.
     do {
         if (!q || !al_get_next_event(q, &event)) {
             quick_keys::look();
+            large_print::tend();
             return false;
         }
-    } while (quick_keys::take(event));
+    } while (quick_keys::take(event) || large_print::take(q, event));
     const ALLEGRO_KEYBOARD_EVENT& key = event.keyboard;
     switch (event.type) {
     case ALLEGRO_EVENT_KEY_DOWN:

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/soundplayer/soundplayer.h"
 
@@ -139,6 +140,7 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
 
     // No hardware acceleration: the window only gathers input and draws a little text.
     al_set_new_display_option(ALLEGRO_RENDER_METHOD, 0, ALLEGRO_SUGGEST);
+    al_set_new_display_flags(al_get_new_display_flags() | large_print::window_flags());
     ALLEGRO_DISPLAY* display = al_create_display(640, 480);
     if (!display) {
         uninstall_audio();
@@ -148,6 +150,8 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
     }
     window_failure.clear();
     al_set_window_title(display, gameTitle.c_str());
+    large_print::open(display);
+    large_print::title(gameTitle);
     return display;
 }
 
@@ -165,6 +169,7 @@ int end_game(ALLEGRO_DISPLAY* display) {
     sound_cleanup();
     uninstall_audio();
     uninstall_keyboard();
+    large_print::close();
     if (display) al_destroy_display(display);
     uninstall_system();
     return 0;

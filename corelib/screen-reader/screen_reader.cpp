@@ -1,6 +1,7 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
+#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 #include "corelib/screen-reader/ssip_client.h"
@@ -132,6 +133,8 @@ bool screen_reader::speak_sd(std::string text) {
     if (fit.empty()) return false;
     if (!say(fit)) return false;
     speech_history::record(fit);
+    // Shown only once the service has it, so that drawing never holds speech back.
+    large_print::caption(fit);
     return true;
 }
 

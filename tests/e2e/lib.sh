@@ -1295,3 +1295,52 @@ _cpu_ticks() {
   stat=${stat##*) }
   awk '{ print $12 + $13 }' <<<"$stat"
 }
+
+# ---- the window as seen: screenshots, read by OCR --------------------------------------------
+#   window_png FILE            the program's window as a PNG file
+#   window_text                the words the window shows, one line of text a line, as OCR reads
+#   wait_window_line ERE [S]   until a line OCR reads matches ERE (default 10 s); prints them all
+#   word_height WORD           the height in pixels of the box OCR puts round WORD, last shot
+#   window_png_file            the file of that last shot
+#   window_dark                true when every pixel of the window is black
+
+window_png() {
+  xwd -silent -id "$PROGRAM_WINDOW" -out "$1.xwd" || fail "could not take a shot of the window"
+  convert "$1.xwd" "$1" || fail "could not convert the window's shot"
+  rm -f -- "$1.xwd"
+}
+
+# The last shot window_text took (it runs in command substitutions, so its name is fixed).
+window_png_file() { printf '%s\n' "${SCRATCH:-$PWD}/window.png"; }
+window_text() {
+  window_png "$(window_png_file)"
+  tesseract "$(window_png_file)" - 2>/dev/null
+}
+
+wait_window_line() {
+  local ere=$1 deadline text
+  deadline=$(deadline_in "${2:-10}")
+  while :; do
+    text=$(window_text)
+    if grep -Eq -- "$ere" <<<"$text"; then
+      echo "ok: the window shows /$ere/" >&2
+      printf '%s\n' "$text"
+      return 0
+    fi
+    before "$deadline" || break
+    _nap 0.2
+  done
+  printf 'rig: the window shows:\n%s\n' "$text" | sed '2,$s/^/rig:   /' >&2
+  fail "the window never showed /$ere/"
+}
+
+word_height() {
+  tesseract "$(window_png_file)" - tsv 2>/dev/null |
+    awk -F'\t' -v w="$1" '$12 == w { print $10; exit }'
+}
+
+window_dark() {
+  local f=${SCRATCH:-$PWD}/window-dark.png
+  window_png "$f"
+  [[ $(convert "$f" -format '%[fx:maxima]' info:) == 0 ]]
+}
