@@ -657,6 +657,7 @@ void sound::set_loop_noreturn(bool loop) {
 bool sound::play() {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
     if (!i) return false;
+    seen_since = -1;
     wake_output();
     if (partial_files.count(file_name)) {
         // Started as soon as the whole file is decoded, from its start.
@@ -702,7 +703,29 @@ bool sound::stop() {
 
 bool sound::is_playing() const {
     ALLEGRO_SAMPLE_INSTANCE* i = instance();
-    return i && (start_pending || al_get_sample_instance_playing(i));
+    if (!i) return false;
+    if (start_pending) return true;
+    return al_get_sample_instance_playing(i) && !standing_still(i);
+}
+
+// On an output that takes nothing (its sound server stopped) a one-shot never ends: its position
+// stands still and the library goes on calling it playing, so a script waiting for its end
+// would wait for ever. One whose position has not moved for stuck_after seconds is no longer
+// playing; a healthy output moves every sound within a few hundredths of a second, and even the
+// stall of a first play on an idle server stays well under it.
+bool sound::standing_still(ALLEGRO_SAMPLE_INSTANCE* i) const {
+    constexpr double stuck_after = 3.0;
+    // A loop ends only when stopped, stalled or not, and keeps its place for when sound returns.
+    if (!al_is_system_installed() || al_get_sample_instance_playmode(i) != ALLEGRO_PLAYMODE_ONCE)
+        return false;
+    const unsigned at = al_get_sample_instance_position(i);
+    const double now = al_get_time();
+    if (at != seen_position || seen_since < 0) {
+        seen_position = at;
+        seen_since = now;
+        return false;
+    }
+    return now - seen_since > stuck_after;
 }
 
 double sound::seconds_left() const {

@@ -82,6 +82,7 @@ class sound {
     // This object's instance if it still belongs to the live graph, else null (see graph_epoch).
     ALLEGRO_SAMPLE_INSTANCE* instance() const;
     ALLEGRO_SAMPLE_INSTANCE* live_instance() const;
+    bool standing_still(ALLEGRO_SAMPLE_INSTANCE* i) const;
     static void finish_pending_starts();
     ALLEGRO_MIXER* make_mixer(const std::string& name);
     static bool audio_usable();
@@ -112,4 +113,7 @@ class sound {
     // The cache key of the file si plays, and whether a play waits for the rest of it.
     std::string file_name;
     bool start_pending = false;
+    // Where is_playing last saw the position, and since when (negative: not yet since a play).
+    mutable unsigned seen_position = 0;
+    mutable double seen_since = -1;
 };

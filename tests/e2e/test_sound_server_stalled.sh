@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A sound server that stops answering (SIGSTOP) under a running menu: Enter still chooses, since
 # the wait for the select cue and for a room's walk-in sound ends by the sound's own length and
-# a short margin, and the music's fade takes its time as ever; once the server goes on (SIGCONT)
+# a short margin (in linear play, a few seconds after the sound stands still), and the music's fade takes its time as ever; once the server goes on (SIGCONT)
 # so does the sound, and the game with it.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
@@ -59,6 +59,20 @@ wait_spoken_prefix "Use up and down arrows to navigate" "$(bound "$(awk -v a="$s
 echo "ok: the credits came $(since "$start") s after Enter"
 forget_spoken; tap Return
 wait_spoken_line "Select an option from the menu by pressing enter." 5
+
+echo "--- linear play's walk-in sounds with the server stopped"
+# The run waits for each room's footsteps before it goes on (this game folder has no games): a
+# sound that stands still on the stopped output ends a few seconds after it stopped moving.
+forget_spoken; tap Down
+wait_spoken_line "Linear play all games" 5
+forget_spoken; tap Return
+wait_spoken_line porch 10
+start=$(now)
+wait_spoken_line "back yard" "$(awk -v b="$porch_len" 'BEGIN { print b + 3 + 3 }')"
+echo "ok: the next room came $(since "$start") s after the porch (walk-in $porch_len s)"
+wait_spoken_prefix "Linear play is over" 40
+wait_spoken_line "Select an option from the menu by pressing enter." 15
+wait_spoken_line "Single game play"
 
 echo "--- the server goes on: so do the sound and the game"
 pulse_continue
