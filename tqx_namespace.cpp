@@ -104,9 +104,7 @@ std::string get_data_path_luabridge(const std::string& org_name, const std::stri
     if (!ensure_platform_system()) return std::string();
     al_set_org_name(org_name.c_str());
     al_set_app_name(app_name.c_str());
-    const std::string folder = standard_path(ALLEGRO_USER_DATA_PATH);
-    large_print::use_folder(folder);
-    return folder;
+    return standard_path(ALLEGRO_USER_DATA_PATH);
 }
 
 std::string get_resources_path_luabridge() {

@@ -1,9 +1,8 @@
-// The large-print view: what the window shows, when it is drawn, the player's keys and settings.
+// The large-print view: what the window shows, when it is drawn, the player's keys.
 #include "corelib/misc/large_print.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -12,11 +11,11 @@
 #include <allegro5/allegro_ttf.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
@@ -29,23 +28,21 @@ namespace {
 
 // DejaVu Sans Bold from Debian's fonts-dejavu-core, where that package puts it.
 const char* const known_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* const settings_name = "large_print.txt";
 
+// In the order of print_colour_names.
 struct colours {
-    const char* name;
     unsigned char back[3], text[3], older[3];
 };
 const colours schemes[] = {
-    {"white on black", {0, 0, 0}, {255, 255, 255}, {150, 150, 150}},
-    {"black on white", {255, 255, 255}, {0, 0, 0}, {110, 110, 110}},
-    {"yellow on black", {0, 0, 0}, {255, 255, 0}, {150, 150, 0}},
+    {{0, 0, 0}, {255, 255, 255}, {150, 150, 150}},
+    {{255, 255, 255}, {0, 0, 0}, {110, 110, 110}},
+    {{0, 0, 0}, {255, 255, 0}, {150, 150, 0}},
 };
-constexpr int scheme_count = sizeof schemes / sizeof schemes[0];
+static_assert(sizeof schemes / sizeof schemes[0] == print_colour_count, "a scheme per name");
 
 // The player's print sizes, as factors of the size that suits the window.
 const double scales[] = {0.6, 0.75, 0.9, 1.0, 1.2, 1.45, 1.75};
-constexpr int scale_count = sizeof scales / sizeof scales[0];
-constexpr int default_scale = 3;
+static_assert(sizeof scales / sizeof scales[0] == print_size_max, "a factor per size");
 
 // No text is drawn smaller than this many pixels, whatever the window.
 constexpr int smallest_px = 16;
@@ -69,11 +66,10 @@ struct sized_font {
 std::map<int, sized_font> fonts;
 unsigned long draws = 0;
 
-// The player's settings and the file that keeps them.
+// The player's choices as last drawn; they live in the player's settings.
 bool shown = true;
-int scale = default_scale;
+int scale = 3;
 int scheme = 0;
-std::string settings_file;
 
 // What the view shows.
 std::string title_text, status_text, heading_text, focus_text;
@@ -369,7 +365,20 @@ void draw() {
     al_flip_display();
 }
 
+// Follows the player's settings, however they were changed (a key here, the Settings menu).
+void follow_settings() {
+    const player_settings& s = settings_now();
+    const int size = std::clamp(s.print_size, print_size_min, print_size_max) - 1;
+    const int colours = std::clamp(s.print_colours, 0, print_colour_count - 1);
+    if (s.large_print == shown && size == scale && colours == scheme) return;
+    shown = s.large_print;
+    scale = size;
+    scheme = colours;
+    changed = true;
+}
+
 void redraw_if_changed() {
+    follow_settings();
     if (!window || !changed || stepped_aside > 0) return;
     if (blank_shown && !shown) {
         changed = false;
@@ -391,52 +400,6 @@ void set_focus(const std::string& text, unsigned position, unsigned count) {
     if (position != focus_position || count != focus_count) changed = true;
     focus_position = position;
     focus_count = count;
-}
-
-void make_dirs(const std::string& path) {
-    for (std::size_t at = 1; at != std::string::npos; ++at) {
-        at = path.find('/', at);
-        mkdir(path.substr(0, at).c_str(), 0755);
-        if (at == std::string::npos) break;
-    }
-}
-
-void save_settings() {
-    if (settings_file.empty()) return;
-    const std::string folder = settings_file.substr(0, settings_file.rfind('/'));
-    make_dirs(folder);
-    const std::string temporary = settings_file + ".new";
-    std::FILE* f = std::fopen(temporary.c_str(), "w");
-    if (!f) return;
-    const bool written = std::fprintf(f, "view %s\nsize %d\ncolours %s\n", shown ? "on" : "off",
-                                      scale + 1, schemes[scheme].name) > 0;
-    if (std::fclose(f) == 0 && written &&
-        std::rename(temporary.c_str(), settings_file.c_str()) == 0)
-        return;
-    std::remove(temporary.c_str());
-}
-
-// One setting a line: "view on" or "view off", "size 1" to "size 7", "colours " and a scheme's
-// name. Anything else is ignored, so a damaged file costs at most the settings it garbled.
-void read_settings() {
-    std::FILE* f = std::fopen(settings_file.c_str(), "r");
-    if (!f) return;
-    char buffer[128];
-    while (std::fgets(buffer, sizeof buffer, f)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (line == "view on") shown = true;
-        if (line == "view off") shown = false;
-        if (line.rfind("size ", 0) == 0) {
-            const int n = std::atoi(line.c_str() + 5);
-            if (n >= 1 && n <= scale_count) scale = n - 1;
-        }
-        for (int i = 0; i < scheme_count; ++i)
-            if (line == std::string("colours ") + schemes[i].name) scheme = i;
-    }
-    std::fclose(f);
-    changed = true;
 }
 
 // The view's answers, like the quick keys', stay out of the history of what was said.
@@ -473,32 +436,31 @@ bool is_view_char(const ALLEGRO_EVENT& e) {
 }
 
 void act(view_key key) {
+    player_settings s = settings_now();
     switch (key) {
     case view_key::larger:
     case view_key::smaller: {
-        const int next = std::clamp(scale + (key == view_key::larger ? 1 : -1), 0, scale_count - 1);
-        if (next == scale) {
+        const int next = std::clamp(s.print_size + (key == view_key::larger ? 1 : -1),
+                                    print_size_min, print_size_max);
+        if (next == s.print_size) {
             say(key == view_key::larger ? "Large print at its largest."
                                         : "Large print at its smallest.");
             return;
         }
-        scale = next;
-        changed = true;
-        save_settings();
-        say("Large print size " + std::to_string(scale + 1) + ".");
+        s.print_size = next;
+        change_settings(s);
+        say("Large print size " + std::to_string(s.print_size) + ".");
         break;
     }
     case view_key::on_off:
-        shown = !shown;
-        changed = true;
-        save_settings();
-        say(shown ? "Large print on." : "Large print off.");
+        s.large_print = !s.large_print;
+        change_settings(s);
+        say(s.large_print ? "Large print on." : "Large print off.");
         break;
     case view_key::colours:
-        scheme = (scheme + 1) % scheme_count;
-        changed = true;
-        save_settings();
-        say(std::string("Large print, ") + schemes[scheme].name + ".");
+        s.print_colours = (s.print_colours + 1) % print_colour_count;
+        change_settings(s);
+        say(std::string("Large print, ") + print_colour_names[s.print_colours] + ".");
         break;
     case view_key::none:
         break;
@@ -528,14 +490,6 @@ void close() {
     al_destroy_event_queue(window_events);
     window_events = nullptr;
     window = nullptr;
-}
-
-void use_folder(const std::string& folder) {
-    if (folder.empty()) return;
-    const std::string file = folder + (folder.back() == '/' ? "" : "/") + settings_name;
-    if (file == settings_file) return;
-    settings_file = file;
-    read_settings();
 }
 
 void caption(const std::string& text) {

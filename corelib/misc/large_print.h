@@ -15,9 +15,6 @@ void open(ALLEGRO_DISPLAY* display);
 // Before the window is destroyed: lets go of the fonts and the window.
 void close();
 
-// Where the player's data lives: the view's own settings file is read from there and kept there.
-void use_folder(const std::string& folder);
-
 // Something was said: it joins the captions, and the window is redrawn if what it shows changed.
 // Called only once the text has gone to the speech service.
 void caption(const std::string& text);

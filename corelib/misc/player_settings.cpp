@@ -94,6 +94,31 @@ bool write_atomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+// The large-print choices as an older game kept them, in a file of their own: "view on" or
+// "view off", "size 1" to "size 7", "colours " and a scheme's name, one a line. Anything else is
+// ignored. False when there is no such file.
+bool read_old_large_print(const std::string& path, player_settings& s) {
+    std::string text;
+    if (!read_bounded(path, text) || text.size() > settings_file_limit) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line == "view on") s.large_print = true;
+        if (line == "view off") s.large_print = false;
+        if (line.rfind("size ", 0) == 0 && line.size() == 6 && line[5] >= '0' + print_size_min &&
+            line[5] <= '0' + print_size_max)
+            s.print_size = line[5] - '0';
+        for (int i = 0; i < print_colour_count; ++i)
+            if (line == std::string("colours ") + print_colour_names[i]) s.print_colours = i;
+    }
+    return true;
+}
+
 } // namespace
 
 settings_view& script_settings_view() {
@@ -112,10 +137,19 @@ void use_settings_folder(const std::string& folder) {
     write_failure_logged = false;
     std::string text;
     player_settings loaded;
+    bool has_large_print = false;
     if (absolute && read_bounded(folder + settings_file_name, text)) {
         settings_read r = parse_settings(text);
         if (!r.problem.empty()) log(r.problem + "\n");
         loaded = r.values;
+        has_large_print = r.has_large_print;
+    }
+    // Choices from before the view's settings joined the others move here once; the old file
+    // is not read again.
+    if (absolute && !has_large_print &&
+        read_old_large_print(folder + old_large_print_file_name, loaded)) {
+        change_settings(loaded);
+        return;
     }
     current = loaded;
     apply(current);

@@ -8,6 +8,8 @@
 
 // The file's name inside the player's data folder.
 constexpr const char* settings_file_name = "settings.json";
+// Where the large-print view kept its choices before they joined the settings.
+constexpr const char* old_large_print_file_name = "large_print.txt";
 
 const player_settings& settings_now();
 // Reads the settings file of this data folder (ending in "/"), applies what it holds and saves

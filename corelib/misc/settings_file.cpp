@@ -10,7 +10,9 @@ bool player_settings::operator==(const player_settings& o) const {
     return music == o.music && sounds == o.sounds && speech_volume == o.speech_volume &&
            speech_rate == o.speech_rate && speech_pitch == o.speech_pitch && voice == o.voice &&
            output_module == o.output_module && say_positions == o.say_positions &&
-           jump_by_letter == o.jump_by_letter && remember_places == o.remember_places;
+           jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
+           large_print == o.large_print && print_size == o.print_size &&
+           print_colours == o.print_colours;
 }
 
 namespace {
@@ -316,6 +318,17 @@ class picker {
         }
         out = v->s;
     }
+    void choice(const char* key, const char* const* names, int count, int& out) {
+        const json_value* v = find(key);
+        if (!v) return;
+        for (int i = 0; v->kind == json_value::string_v && i < count; ++i)
+            if (v->s == names[i]) {
+                out = i;
+                return;
+            }
+        rejected.push_back(key);
+    }
+    bool has(const char* key) const { return find(key) != nullptr; }
 
   private:
     const json_value* find(const char* key) const {
@@ -374,6 +387,11 @@ settings_read parse_settings(const std::string& text) {
     p.flag("say_menu_positions", s.say_positions);
     p.flag("jump_by_first_letter", s.jump_by_letter);
     p.flag("remember_menu_places", s.remember_places);
+    p.flag("large_print", s.large_print);
+    p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
+    p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
+    result.has_large_print =
+        p.has("large_print") || p.has("large_print_size") || p.has("large_print_colours");
     if (!rejected.empty()) {
         result.problem = "Settings file has values the game cannot use; their defaults are used:";
         for (std::size_t i = 0; i < rejected.size(); ++i)
@@ -412,7 +430,12 @@ std::string settings_json(const player_settings& s) {
     }
     line("say_menu_positions", flag(s.say_positions));
     line("jump_by_first_letter", flag(s.jump_by_letter));
-    line("remember_menu_places", flag(s.remember_places), true);
+    line("remember_menu_places", flag(s.remember_places));
+    line("large_print", flag(s.large_print));
+    line("large_print_size", number(s.print_size));
+    std::string colours;
+    put_name(colours, print_colour_names[s.print_colours]);
+    line("large_print_colours", colours, true);
     out += "}\n";
     return out;
 }

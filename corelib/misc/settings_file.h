@@ -19,6 +19,11 @@ struct player_settings {
     bool say_positions = false;
     bool jump_by_letter = false;
     bool remember_places = false;
+    // The large-print view: shown or not, its size 1 to 7, and its colours (an index into
+    // print_colour_names).
+    bool large_print = true;
+    int print_size = 4;
+    int print_colours = 0;
 
     bool operator==(const player_settings& o) const;
     bool operator!=(const player_settings& o) const { return !(*this == o); }
@@ -29,6 +34,11 @@ constexpr int level_min = 0;
 constexpr int level_max = 100;
 constexpr int speech_min = -100;
 constexpr int speech_max = 100;
+constexpr int print_size_min = 1;
+constexpr int print_size_max = 7;
+constexpr const char* print_colour_names[] = {"white on black", "black on white",
+                                              "yellow on black"};
+constexpr int print_colour_count = sizeof print_colour_names / sizeof print_colour_names[0];
 // A settings file is a few hundred bytes; anything far larger is not one, and is not read.
 constexpr std::size_t settings_file_limit = 64 * 1024;
 // Names from the speech service are short; a longer one, or one with control characters, would
@@ -39,6 +49,8 @@ struct settings_read {
     player_settings values;
     // Empty when every value was usable; otherwise the one line to log (no line break).
     std::string problem;
+    // Whether the file held any of the large-print keys (an older game kept them elsewhere).
+    bool has_large_print = false;
 };
 
 // Reads the text of a settings file. Whatever cannot be used (the whole file when it is not a

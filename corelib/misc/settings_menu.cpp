@@ -1,4 +1,4 @@
-// The player's Settings menu: levels, voice and menu options, changed with Left and Right.
+// The player's Settings menu: levels, voice, menu options, large print; Left and Right change them.
 #include "corelib/misc/settings_menu.h"
 
 #include <memory>
@@ -23,6 +23,9 @@ enum item {
     positions_item,
     letters_item,
     places_item,
+    print_item,
+    print_size_item,
+    print_colours_item,
     reset_item,
     back_item,
 };
@@ -66,6 +69,12 @@ std::string item_text(unsigned int i, const player_settings& s) {
         return "Jump by first letter: " + on_off(s.jump_by_letter);
     case places_item:
         return "Remember menu places: " + on_off(s.remember_places);
+    case print_item:
+        return "Large print: " + on_off(s.large_print);
+    case print_size_item:
+        return "Large print size: " + std::to_string(s.print_size);
+    case print_colours_item:
+        return std::string("Large print colours: ") + print_colour_names[s.print_colours];
     case reset_item:
         return "Reset to defaults";
     default:
@@ -127,6 +136,15 @@ bool change(unsigned int i, int by, player_settings& s) {
     case places_item:
         s.remember_places = !s.remember_places;
         return true;
+    case print_item:
+        s.large_print = !s.large_print;
+        return true;
+    case print_size_item:
+        s.print_size = clamp(s.print_size + by, print_size_min, print_size_max);
+        return true;
+    case print_colours_item:
+        s.print_colours = (s.print_colours + print_colour_count + by) % print_colour_count;
+        return true;
     default:
         return false;
     }
@@ -176,7 +194,7 @@ void settings_menu(sound* select, sound* move) {
             change_settings(player_settings());
             reader.speak_any_interrupt("Settings reset to defaults.");
             position = 1;
-        } else if (chosen >= positions_item && chosen <= places_item) {
+        } else if (chosen >= positions_item && chosen <= print_item) {
             apply(position, 1);
             announce = false;
         }

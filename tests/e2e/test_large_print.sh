@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The large-print view of the game window, read back by OCR: the main menu's highlighted item and
 # its place after moves, the view at two window sizes and after the size keys, the colour key, the
-# off key leaving the window black while speech goes on, a text screen's current line, and the
-# player's choices kept for the next start.
+# off key leaving the window black while speech goes on, a text screen's current line, the
+# player's choices kept for the next start, and the colours changed in the Settings menu.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -11,7 +11,7 @@ main_items=7
 
 main_intro="Select an option from the menu by pressing enter."
 game_folder menu_select.opus menu_move.opus
-settings="$(dirname "$(house_file)")/large_print.txt"
+settings=$(settings_file)
 house_offline
 start_game
 to_main_menu
@@ -62,7 +62,7 @@ size5=$(item_now "Large print size 5.")
 echo "item at sizes 2, 3, 4, 5: $size2, $size3, $size4, $size5 px"
 ((size2 < size3 && size3 < size4 && size4 <= size5)) || fail "the sizes do not grow in order"
 ((size4 >= large - 2 && size4 <= large + 2)) || fail "size 4 is not the size it started at"
-grep -Fxq "size 5" "$settings" || fail "the size is not kept: $(cat "$settings")"
+grep -Fq '"large_print_size": 5' "$settings" || fail "the size is not kept: $(cat "$settings")"
 not_spoken_line "Single game play"
 not_spoken_line "Linear play all games"
 xdotool windowsize "$PROGRAM_WINDOW" 640 480
@@ -91,7 +91,7 @@ forget_spoken; tap Down
 wait_spoken_line "Read instructions"
 sleep 0.3
 window_dark || fail "the window did not stay black with the view off"
-grep -Fxq "view off" "$settings" || fail "off is not kept: $(cat "$settings")"
+grep -Fq '"large_print": false' "$settings" || fail "off is not kept: $(cat "$settings")"
 forget_spoken; tap ctrl+0
 wait_spoken_line "Large print on."
 wait_window_line '^Read instructions$' >/dev/null
@@ -117,4 +117,21 @@ wait_window_line "^1 of $main_items\$" >/dev/null
 title_kept=$(word_height Gloam)
 echo "the title at size 4: $title_small px; after a new start at size 5: $title_kept px"
 ((title_kept > title_small)) || fail "the size was not kept across starts"
+
+echo "--- the Settings menu changes the colours, shown at once"
+forget_spoken; tap End Up
+wait_spoken_line "Settings"
+forget_spoken; tap Return
+wait_spoken_line "Music volume: 100 percent"
+forget_spoken; tap End Up Up
+wait_spoken_line "Large print colours: white on black"
+forget_spoken; tap Right
+wait_spoken_line "Large print colours: black on white"
+wait_window_line '^Large print colours' >/dev/null
+mean=$(convert "$(window_png_file)" -format '%[fx:mean]' info:)
+awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || fail "the menu's colours not shown: mean $mean"
+grep -Fq '"large_print_colours": "black on white"' "$settings" ||
+  fail "the menu's colours are not kept: $(cat "$settings")"
+forget_spoken; tap Escape
+wait_spoken_line "$main_intro"
 quit_game

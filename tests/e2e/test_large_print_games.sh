@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The large-print view around games, read back by OCR: a game's name and its spoken lines as
-# captions, a script's own status line, the engine's text screen, a damaged file of the player's
-# choices, and a game without a usable font, whose window stays black and whose log says why
-# once, while it speaks as ever.
+# captions, a script's own status line, the engine's text screen, the player's choices from an
+# older game's damaged file and from settings.json, and a game without a usable font, whose
+# window stays black and whose log says why once, while it speaks as ever.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -67,7 +67,7 @@ grep -Eq "^Use the up and down" <<<"$text" || fail "the second line is not shown
 tap Return
 expect_exit 0 15 "the text screen"
 
-echo "--- a damaged choices file: what it garbled is the default, the rest holds"
+echo "--- choices kept by an older game, even damaged: what it garbled is the default"
 choices="$(dirname "$(house_file)")/large_print.txt"
 {
   printf 'size 99\ncolours purple\n\001\377\376garbage\n'
@@ -77,13 +77,35 @@ choices="$(dirname "$(house_file)")/large_print.txt"
 start_game
 to_main_menu
 sleep 0.3
-window_dark || fail "the view is not off as the file says"
+window_dark || fail "the view is not off as the old file says"
+grep -Fq '"large_print": false' "$(settings_file)" ||
+  fail "the old choices did not move to settings.json: $(cat "$(settings_file)" 2>&1)"
 forget_spoken; tap ctrl+0
 wait_spoken_line "Large print on."
 wait_window_line "^1 of $main_items\$" >/dev/null
 forget_spoken; tap ctrl+equal
 wait_spoken_line "Large print size 5."
-assert_eq "view on|size 5|colours white on black" "$(paste -sd'|' "$choices")" "the choices rewritten"
+for want in '"large_print": true' '"large_print_size": 5' '"large_print_colours": "white on black"'; do
+  grep -Fq "$want" "$(settings_file)" || fail "settings.json lacks $want: $(cat "$(settings_file)")"
+done
+quit_game
+
+echo "--- once settings.json holds the choices, the old file is not read again"
+printf 'view off\n' >"$choices"
+start_game
+to_main_menu
+wait_window_line "^1 of $main_items\$" >/dev/null
+quit_game
+
+echo "--- large-print values in settings.json the game cannot use: their defaults, one log line"
+rm -f errors.log
+printf '{"large_print": "off", "large_print_size": 9, "large_print_colours": "purple"}' \
+  >"$(settings_file)"
+start_game
+to_main_menu
+wait_window_line "^1 of $main_items\$" >/dev/null
+log_has "Settings file has values the game cannot use; their defaults are used: large_print, large_print_size, large_print_colours."
+assert_eq 1 "$(grep -c 'Settings file' errors.log)" "lines about the settings file in the log"
 quit_game
 
 echo "--- no usable font: a black window, one line in the log, speech as ever"

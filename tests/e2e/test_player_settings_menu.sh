@@ -73,17 +73,24 @@ step Down "Speech output: default"
 echo "--- the menu options"
 step Down "Say menu positions: off"
 step Right "Say menu positions: on"
-step Down "Jump by first letter: off 9 of 12"
+step Down "Jump by first letter: off 9 of 15"
 step Return "Jump by first letter: on"
-step r "Remember menu places: off 10 of 12"
-step r "Reset to defaults 11 of 12"
+step r "Remember menu places: off 10 of 15"
+step r "Reset to defaults 14 of 15"
 # From the end round to the first item that starts with the letter.
-step s "Speech volume: $volume 3 of 12"
-step s "Speech rate: 10 4 of 12"
-step Up "Speech volume: $volume 3 of 12"
-step End "Back 12 of 12"
-step Up "Reset to defaults 11 of 12"
-step Up "Remember menu places: off 10 of 12"
+step s "Speech volume: $volume 3 of 15"
+step s "Speech rate: 10 4 of 15"
+step Up "Speech volume: $volume 3 of 15"
+step End "Back 15 of 15"
+step Up "Reset to defaults 14 of 15"
+step Up "Large print colours: white on black 13 of 15"
+step Right "Large print colours: black on white"
+step Up "Large print size: 4 12 of 15"
+step Right "Large print size: 5"
+step Up "Large print: on 11 of 15"
+step Return "Large print: off"
+step Left "Large print: on"
+step Up "Remember menu places: off 10 of 15"
 step Right "Remember menu places: on"
 forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
@@ -96,16 +103,17 @@ step s "Settings 6 of 7"
 echo "--- kept in settings.json"
 file=$(settings_file)
 for want in '"sounds": 90' '"speech_rate": 10' '"speech_pitch": 10' '"voice": "second"' \
-  '"say_menu_positions": true' '"jump_by_first_letter": true' '"remember_menu_places": true'; do
+  '"say_menu_positions": true' '"jump_by_first_letter": true' '"remember_menu_places": true' \
+  '"large_print": true' '"large_print_size": 5' '"large_print_colours": "black on white"'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 echo "ok: settings.json holds every change"
 
 echo "--- Reset to defaults"
 forget_spoken; tap Return
-wait_spoken_line "Music volume: 100 percent 1 of 12"
-step End "Back 12 of 12"
-step Up "Reset to defaults 11 of 12"
+wait_spoken_line "Music volume: 100 percent 1 of 15"
+step End "Back 15 of 15"
+step Up "Reset to defaults 14 of 15"
 forget_spoken; tap Return
 wait_spoken_line "Settings reset to defaults."
 wait_spoken_line "Music volume: 100 percent"
@@ -114,7 +122,8 @@ said_with voice=default "Music volume: 100 percent"
 forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
 wait_spoken_line "Single game play"
-for want in '"sounds": 100' '"say_menu_positions": false'; do
+for want in '"sounds": 100' '"say_menu_positions": false' '"large_print_size": 4' \
+  '"large_print_colours": "white on black"'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 grep -q speech_rate "$file" && fail "settings.json still sets the rate: $(cat "$file")"

@@ -73,6 +73,35 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
          with([](player_settings& s) { s.speech_rate = 20; }),
          "Settings file has values the game cannot use; their defaults are used: music, sounds, "
          "speech_pitch, voice, say_menu_positions."},
+        {"the large-print view", R"({"large_print": false, "large_print_size": 7,
+            "large_print_colours": "yellow on black"})",
+         with([](player_settings& s) {
+             s.large_print = false;
+             s.print_size = 7;
+             s.print_colours = 2;
+         }),
+         ""},
+        {"the smallest print, black on white",
+         R"({"large_print_size": 1, "large_print_colours": "black on white"})",
+         with([](player_settings& s) {
+             s.print_size = 1;
+             s.print_colours = 1;
+         }),
+         ""},
+        {"print sizes outside 1 to 7", R"({"large_print_size": 0, "music": 20})",
+         with([](player_settings& s) { s.music = 20; }),
+         "Settings file has values the game cannot use; their defaults are used: "
+         "large_print_size."},
+        {"large-print values of the wrong kind or unknown",
+         R"({"large_print": "off", "large_print_size": 8,
+            "large_print_colours": "Yellow on black"})",
+         defaults,
+         "Settings file has values the game cannot use; their defaults are used: large_print, "
+         "large_print_size, large_print_colours."},
+        {"colours that are not a name", R"({"large_print_colours": 2, "large_print_size": "4"})",
+         defaults,
+         "Settings file has values the game cannot use; their defaults are used: "
+         "large_print_size, large_print_colours."},
         {"a name with a line break would be a command to the service",
          "{\"voice\": \"a\\nSET SELF RATE 100\"}", defaults,
          "Settings file has values the game cannot use; their defaults are used: voice."},
@@ -121,6 +150,9 @@ TEST(SettingsFile, WrittenFormReadsBackTheSame) {
             s.output_module = "espeak-ng";
             s.say_positions = true;
             s.remember_places = true;
+            s.large_print = false;
+            s.print_size = 1;
+            s.print_colours = 2;
         }),
     };
     for (const player_settings& s : cases) {
@@ -136,6 +168,24 @@ TEST(SettingsFile, DefaultsWriteNoSpeechValues) {
     EXPECT_NE(std::string::npos, text.find("\"music\": 100"));
     EXPECT_EQ(std::string::npos, text.find("speech_rate"));
     EXPECT_EQ(std::string::npos, text.find("voice"));
+    EXPECT_NE(std::string::npos, text.find("\"large_print\": true"));
+    EXPECT_NE(std::string::npos, text.find("\"large_print_size\": 4"));
+    EXPECT_NE(std::string::npos, text.find("\"large_print_colours\": \"white on black\""));
+}
+
+TEST(SettingsFile, TellsWhetherTheLargePrintKeysWereThere) {
+    const struct {
+        const char* text;
+        bool has;
+    } cases[] = {
+        {"{}", false},
+        {R"({"music": 50})", false},
+        {R"({"large_print": true})", true},
+        {R"({"large_print_size": 3})", true},
+        {R"({"large_print_colours": "nonsense"})", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.has, parse_settings(c.text).has_large_print) << c.text;
 }
 
 } // namespace
