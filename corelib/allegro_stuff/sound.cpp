@@ -187,6 +187,20 @@ class pcm_block {
     size_t channels_;
 };
 
+// Gives an instance another sample. The library resets the instance's gain, pan, speed and play
+// mode when it does; a sound keeps its own.
+void set_sample_keeping_settings(ALLEGRO_SAMPLE_INSTANCE* i, ALLEGRO_SAMPLE* sample) {
+    const float gain = al_get_sample_instance_gain(i);
+    const float pan = al_get_sample_instance_pan(i);
+    const float speed = al_get_sample_instance_speed(i);
+    const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
+    al_set_sample(i, sample);
+    al_set_sample_instance_gain(i, gain);
+    al_set_sample_instance_pan(i, pan);
+    al_set_sample_instance_speed(i, speed);
+    al_set_sample_instance_playmode(i, mode);
+}
+
 } // namespace
 
 // Decoded by our own FFmpeg decoder, the one the 3D sounds use: it reads every format and depth
@@ -771,15 +785,7 @@ void sound::finish_partial(const std::string& file) {
         ALLEGRO_SAMPLE_INSTANCE* i = s->live_instance();
         if (!i || s->file_name != file) continue;
         if (whole) {
-            const float gain = al_get_sample_instance_gain(i);
-            const float pan = al_get_sample_instance_pan(i);
-            const float speed = al_get_sample_instance_speed(i);
-            const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
-            al_set_sample(i, whole);
-            al_set_sample_instance_gain(i, gain);
-            al_set_sample_instance_pan(i, pan);
-            al_set_sample_instance_speed(i, speed);
-            al_set_sample_instance_playmode(i, mode);
+            set_sample_keeping_settings(i, whole);
         }
         if (s->start_pending) {
             s->start_pending = false;
@@ -855,15 +861,8 @@ void sound::fit_sample(const std::string& file, size_t frames) {
         if (!i || c->file_name != file) continue;
         const bool playing = al_get_sample_instance_playing(i);
         const unsigned position = al_get_sample_instance_position(i);
-        const float gain = al_get_sample_instance_gain(i);
-        const float pan = al_get_sample_instance_pan(i);
-        const float speed = al_get_sample_instance_speed(i);
         const ALLEGRO_PLAYMODE mode = al_get_sample_instance_playmode(i);
-        al_set_sample(i, cut);
-        al_set_sample_instance_gain(i, gain);
-        al_set_sample_instance_pan(i, pan);
-        al_set_sample_instance_speed(i, speed);
-        al_set_sample_instance_playmode(i, mode);
+        set_sample_keeping_settings(i, cut);
         if (playing && (position < frames || mode == ALLEGRO_PLAYMODE_LOOP)) {
             al_set_sample_instance_position(i, position < frames ? position : 0);
             al_set_sample_instance_playing(i, true);
