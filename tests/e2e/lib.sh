@@ -250,7 +250,28 @@ _show_err() {
   fi
 }
 
-# find_window [PID]: wait (10 s) for PID's window (default: the program's), focus it and put the
+# A window normally appears within a second of the start; the bound is generous for a machine
+# busy with other tests. When it passes, what the program was doing is shown.
+readonly _window_wait=30
+
+# _show_stuck PID: each thread of PID with its state and what it waits in, and the display's
+# top-level windows, for a program whose window never came.
+_show_stuck() {
+  local t name state wchan
+  for t in /proc/"$1"/task/*; do
+    [[ -r $t/stat ]] || continue
+    name=$(<"$t/comm") 2>/dev/null || name=?
+    state=$(awk '{ print $3 }' "$t/stat" 2>/dev/null) || state=?
+    wchan=$(<"$t/wchan") 2>/dev/null || wchan=?
+    _say "  thread ${t##*/} ($name): state $state, waiting in ${wchan:-nothing}"
+  done
+  _say "  windows on $DISPLAY: $(xdotool search --name '' 2>&1 | tr '\n' ' ')"
+  command -v gdb >/dev/null || return 0
+  timeout 20 gdb -p "$1" -batch -nx -ex 'thread apply all bt 15' </dev/null 2>/dev/null |
+    grep -E '^(Thread|#)' | head -n 80 | sed 's/^/rig:   /' >&2 || true
+}
+
+# find_window [PID]: wait for PID's window (default: the program's), focus it and put the
 # pointer over it; print its id. Keys then go to it.
 find_window() {
   local pid=${1:-} w
@@ -262,13 +283,23 @@ find_window() {
       return 1
     fi
   fi
+  local deadline
+  deadline=$(deadline_in "$_window_wait")
   # --onlyvisible: a window must be mapped before it can take the focus.
-  w=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-  if [[ -z $w ]]; then
-    _say "no window from PID $pid within 10 s"
-    _show_err
-    return 1
-  fi
+  while w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1); [[ -z $w ]]; do
+    if ! _alive "$pid"; then
+      _say "PID $pid ended without a window"
+      _show_err
+      return 1
+    fi
+    if ! before "$deadline"; then
+      _say "no window from PID $pid within $_window_wait s"
+      _show_stuck "$pid"
+      _show_err
+      return 1
+    fi
+    _nap 0.05
+  done
   _focus "$w"
 }
 
@@ -276,9 +307,10 @@ find_window() {
 # programs that do not tell X their PID.
 find_window_named() {
   local w
-  w=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+  w=$(timeout "$_window_wait" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null |
+    head -n 1) || true
   if [[ -z $w ]]; then
-    _say "no window named /$1/ within 10 s"
+    _say "no window named /$1/ within $_window_wait s"
     return 1
   fi
   _focus "$w"
