@@ -1,5 +1,6 @@
-// Registration of the tqx namespace, in the order scripts are promised, and its adaptors.
-// docs/ describes every name registered here; tests/lua/test_reference_drift.lua holds them to it.
+// Registration of the tqx namespace and its adaptors.
+// The script reference in docs/ (chapters listed in docs/README.md) describes every name and kind
+// registered here; tests/lua/test_reference_drift.lua holds the two together.
 #include "tqx_namespace.h"
 
 #include <chrono>
@@ -99,7 +100,6 @@ template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> 
 
 } // namespace
 
-// --- Paths, clipboard, window, log and teardown ---
 std::string get_data_path_luabridge(const std::string& org_name, const std::string& app_name) {
     if (!ensure_platform_system()) return std::string();
     al_set_org_name(org_name.c_str());
@@ -134,7 +134,6 @@ void end_game_luabridge() {
     end_game(disp);
 }
 
-// --- Input: keyboard and mouse ---
 std::string keyboard_get_chars_luabridge(keyboard* kb) {
     return kb->get_chars(defaultf, 2, defaultq, 1);
 }
@@ -143,34 +142,6 @@ void catch_mouse_luabridge(mouse* m, int x, int y) {
     if (disp) m->catch_mouse(disp, x, y);
 }
 
-namespace mouse_luabridge {
-int get_x(mouse* m) {
-    return m->get_x();
-}
-int get_y(mouse* m) {
-    return m->get_y();
-}
-int get_z(mouse* m) {
-    return m->get_z();
-}
-int get_w(mouse* m) {
-    return m->get_w();
-}
-int get_dx(mouse* m) {
-    return m->get_dx();
-}
-int get_dy(mouse* m) {
-    return m->get_dy();
-}
-int get_dz(mouse* m) {
-    return m->get_dz();
-}
-int get_dw(mouse* m) {
-    return m->get_dw();
-}
-} // namespace mouse_luabridge
-
-// --- 3D sound ---
 // The listener and HRTF are class-wide: the object a script calls them on is not used.
 bool set_hrtf_luabridge(sound3d*, bool on, const std::string& name) {
     return sound3d::set_hrtf(on, name);
@@ -187,7 +158,6 @@ bool set_listener_coords_luabridge(sound3d*, int x, int y, int z) {
                                         static_cast<float>(z));
 }
 
-// --- Sound player: fades and one-shots ---
 void fade_luabridge(sound* s) {
     fade(s, 0, -50, 2.5f);
 }
@@ -204,7 +174,6 @@ bool play_sound_luabridge(const std::string& name) {
     return play_sound(name);
 }
 
-// --- Menus: the dynamic menu ---
 void menu_add_item_sound_luabridge(dynamic_menu* m, std::string name, unsigned int pos) {
     m->add_item_sound(std::move(name), pos, nullptr, nullptr);
 }
@@ -213,7 +182,6 @@ void menu_add_item_text_luabridge(dynamic_menu* m, std::string text, unsigned in
     m->add_item_text(std::move(text), pos, nullptr, nullptr);
 }
 
-// --- The large-print view, for scripts ---
 void show_title_luabridge(const std::string& text) {
     large_print::title(text);
 }
@@ -234,7 +202,6 @@ void menu_set_display_luabridge(dynamic_menu* m) {
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
     binding::namespace_builder tqx(L, "tqx");
 
-    // --- Paths, clipboard, arguments, window, rest ---
     tqx.add_function("get_data_path", &get_data_path_luabridge)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
@@ -246,7 +213,6 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
 
-    // --- Speech: screen_reader ---
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()
         .add_function("speak_any", &screen_reader::speak_any)
@@ -280,7 +246,6 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("wait_speech", &screen_reader::wait_speech)
         .end_class();
 
-    // --- Sound: sound, sound_pool ---
     tqx.begin_class<sound>("sound")
         .add_constructor<>()
         .add_function("load", &sound::load)
@@ -332,21 +297,20 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("above_pitch", &sound_pool::above_pitch)
         .end_class();
 
-    // --- Input: mouse, keyboard ---
     tqx.begin_class<mouse>("mouse")
         .add_constructor<>()
         .add_function("button_down", &mouse::button_down)
         .add_function("button_pressed", &mouse::button_pressed)
         .add_function("catch_mouse", &catch_mouse_luabridge)
         .add_function("uncatch_mouse", &mouse::uncatch_mouse)
-        .add_property("x", &mouse_luabridge::get_x)
-        .add_property("y", &mouse_luabridge::get_y)
-        .add_property("z", &mouse_luabridge::get_z)
-        .add_property("w", &mouse_luabridge::get_w)
-        .add_property("dx", &mouse_luabridge::get_dx)
-        .add_property("dy", &mouse_luabridge::get_dy)
-        .add_property("dz", &mouse_luabridge::get_dz)
-        .add_property("dw", &mouse_luabridge::get_dw)
+        .add_property("x", &mouse::get_x)
+        .add_property("y", &mouse::get_y)
+        .add_property("z", &mouse::get_z)
+        .add_property("w", &mouse::get_w)
+        .add_property("dx", &mouse::get_dx)
+        .add_property("dy", &mouse::get_dy)
+        .add_property("dz", &mouse::get_dz)
+        .add_property("dw", &mouse::get_dw)
         .end_class();
     tqx.begin_class<keyboard>("keyboard")
         .add_constructor<>()
@@ -358,7 +322,6 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("sticky", &keyboard::sticky)
         .end_class();
 
-    // --- Menus: dynamic_menu ---
     tqx.begin_class<dynamic_menu>("dynamic_menu")
         .add_constructor<unsigned int>()
         .add_function("add_item_sound", &menu_add_item_sound_luabridge)
@@ -376,14 +339,13 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("move", &dynamic_menu::move)
         .end_class();
 
-    // --- Timer ---
     tqx.begin_class<timer>("timer")
         .add_constructor<double>()
         .add_function("reset", &timer::reset)
         .add_property("count", &timer::get_count, &timer::set_count)
         .end_class();
 
-    // --- 3D sound: sound3d (no constructor), sound_pool3d ---
+    // No constructor: only the 3D pool and the HRTF test menu make 3D sounds.
     tqx.begin_class<sound3d>("sound3d")
         .add_function("play", &sound3d::play)
         .add_function("stop", &sound3d::stop)
@@ -417,39 +379,31 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_data("frees_finished", &sound_pool3d::frees_finished)
         .end_class();
 
-    // --- Menus and bars: create_menu, get_dir_children, generic_menu, power_bar, direction_bar ---
     tqx.add_function("create_menu", &menu_helper_create_menu)
         .add_function("get_dir_children", &get_dir_children)
         .add_function("generic_menu", &resting_call<&generic_menu>::call)
         .add_function("power_bar", &resting_call<&power_bar>::call)
         .add_function("direction_bar", &resting_call<&direction_bar>::call);
 
-    // --- Sound player: fades and waits ---
     tqx.add_function("fade", &resting_call<&fade_luabridge>::call)
         .add_function("fade_extended", &resting_call<&fade>::call)
         .add_function("play_sound_wait_loaded",
                       &resting_call<&soundplayer_play_sound_wait_loaded>::call)
         .add_function("play_sound_wait", &resting_call<&soundplayer_play_sound_wait>::call);
 
-    // --- Text screens and desktop: get_cpu_name, credits, instructions ---
     tqx.add_function("get_cpu_name", &get_cpu_name)
         .add_function("credits", &resting_call<&credits_luabridge>::call)
         .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
-    // --- Error log ---
     tqx.add_function("log", &log_luabridge);
 
-    // --- Sound player: one-shots ---
     tqx.add_function("play_sound", &play_sound_luabridge);
 
-    // --- Learn sounds; desktop: open_url ---
     tqx.add_function("learn_sounds", &resting_call<&learn_sounds>::call)
         .add_function("open_url", &open_url);
 
-    // --- HRTF test menu ---
     tqx.add_function("hrir_test", &resting_call<&hrir_test>::call);
 
-    // --- The player's settings: use_settings, settings_menu, tqx.settings ---
     tqx.add_function("use_settings", &use_settings_folder)
         .add_function("settings_menu", &resting_call<&settings_menu>::call);
     {
@@ -468,13 +422,11 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         settings_ns.end_namespace();
     }
 
-    // --- Key codes: tqx.keys ---
     binding::namespace_builder keys_ns = tqx.begin_namespace("keys");
     for (int i = 0; i < key_code_count; ++i)
         keys_ns.add_variable(key_code_name(i), &keys.values[i], false);
     keys_ns.end_namespace();
 
-    // --- The large-print view: what a script puts on screen beside the captions ---
     tqx.add_function("show_title", &show_title_luabridge)
         .add_function("show_status", &show_status_luabridge)
         .add_function("show_line", &show_line_luabridge);

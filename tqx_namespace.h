@@ -35,16 +35,6 @@ class keyboard;
 class mouse;
 std::string keyboard_get_chars_luabridge(keyboard* kb);
 void catch_mouse_luabridge(mouse* m, int x, int y);
-namespace mouse_luabridge {
-int get_x(mouse* m);
-int get_y(mouse* m);
-int get_z(mouse* m);
-int get_w(mouse* m);
-int get_dx(mouse* m);
-int get_dy(mouse* m);
-int get_dz(mouse* m);
-int get_dw(mouse* m);
-} // namespace mouse_luabridge
 
 // Sound player adaptors.
 class sound;
