@@ -100,9 +100,8 @@ local function contains(list, value)
   return false
 end
 
-local function underscored(game_name)
-  return (string.gsub(game_name, " ", "_"))
-end
+local minigame_file = require("minigame_file")
+local underscored = minigame_file.id
 
 local keys = tqx.keys
 
@@ -171,20 +170,6 @@ function list_available_games()
   return games
 end
 
--- A game is listed by the file that bears its name; require looks for the underscored name. When
--- the search path has no file of that name, the listed file is the module.
-local function find_listed_file(game_name, id)
-  if game_name == id or package.loaded[id] or package.preload[id] then return end
-  if package.searchpath(id, package.path) then return end
-  local path = "./extras/" .. game_name
-  local file = io.open(path, "r")
-  if not file then return end
-  file:close()
-  package.preload[id] = function(...)
-    return assert(loadfile(path, "t"))(...)
-  end
-end
-
 -- The longest any wait below gives speech: a service that never says a text has been said must
 -- not hold the game. Far longer than any of these texts takes, even at a slow rate.
 local function speech_bound(text)
@@ -223,7 +208,7 @@ local function run_caught(game_name)
   local id = underscored(game_name)
   local kept = keep_shell()
   local results = {kept.tqx.guarded_call(function()
-    find_listed_file(game_name, id)
+    minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
     local entry = globals["run_game_" .. id]
     if type(entry) ~= "function" then

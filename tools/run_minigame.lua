@@ -38,7 +38,6 @@ local offline = {
 }
 -- The shell's start after its window: its modules, the reader `sr` and the seeded random numbers.
 for name, stand_in in pairs(offline) do package.loaded[name] = stand_in end
-json = require("dkjson")
 require("start_shell")()
 for name in pairs(offline) do package.loaded[name] = nil end
 http = require("socket.http")
@@ -47,36 +46,32 @@ if source_extras then
   package.path = source_extras .. "/?;" .. package.path
 end
 
--- A game starts with the menu music loaded and stopped, as the shell leaves it.
+-- A game starts with the menu music loaded and stopped, as the shell leaves it: a loop heard at
+-- the player's music level.
 music = tqx.sound()
-music:load("sounds/menu_music.opus")
+music:load("sounds/menu_music.opus", "music")
+music.loops = true
 
-local function file_exists(path)
-  local f = io.open(path, "r")
-  if f then f:close() end
-  return f ~= nil
-end
-
+local minigame_file = require("minigame_file")
 local name = target
-local file
-if target:find("/", 1, true) then
+local by_path = target:find("/", 1, true) ~= nil
+if by_path then
   name = target:match("([^/]+)$")
   if not name then error("not a game file: " .. target, 0) end
-  file = target
-elseif source_extras and file_exists(source_extras .. "/" .. name) then
-  file = source_extras .. "/" .. name
-elseif file_exists("extras/" .. name) then
-  file = "extras/" .. name
 end
-local id = (string.gsub(name, " ", "_"))
-if file then
-  local chunk, problem = loadfile(file)
-  if not chunk then error(problem, 0) end
-  package.preload[id] = chunk
-elseif not package.searchpath(id, package.path) then
-  local where = lfs.currentdir() .. "/extras"
-  if source_extras then where = source_extras .. " or " .. where end
-  error("no minigame " .. name .. " in " .. where, 0)
+local id = minigame_file.id(name)
+if by_path then
+  minigame_file.preload(id, target)
+else
+  -- Found as the shell finds it, in the source tree's extras/ first.
+  local folders = {"extras"}
+  if source_extras then table.insert(folders, 1, source_extras) end
+  minigame_file.find_listed_file(name, id, folders)
+  if not package.preload[id] and not package.searchpath(id, package.path) then
+    local where = lfs.currentdir() .. "/extras"
+    if source_extras then where = source_extras .. " or " .. where end
+    error("no minigame " .. name .. " in " .. where, 0)
+  end
 end
 
 require(id)

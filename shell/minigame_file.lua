@@ -1,0 +1,35 @@
+-- How a minigame's file becomes the module require loads, for the shell's game menu and the
+-- minigame runner (tools/run_minigame.lua) alike.
+local M = {}
+
+-- A game is listed by the file that bears its name; require looks for this name.
+function M.id(game_name)
+  return (string.gsub(game_name, " ", "_"))
+end
+
+-- Makes the file at path the module id, read when it is required and, like every module a game
+-- loads (game_menu.lua), as source text only.
+function M.preload(id, path)
+  package.preload[id] = function(...)
+    return assert(loadfile(path, "t"))(...)
+  end
+end
+
+-- When the search path has no file of the underscored name, the listed file is the module: the
+-- first of the folders that holds a file named game_name. Returns its path, or nil when require
+-- is left to find the game.
+function M.find_listed_file(game_name, id, folders)
+  if game_name == id or package.loaded[id] or package.preload[id] then return end
+  if package.searchpath(id, package.path) then return end
+  for _, folder in ipairs(folders) do
+    local path = folder .. "/" .. game_name
+    local file = io.open(path, "r")
+    if file then
+      file:close()
+      M.preload(id, path)
+      return path
+    end
+  end
+end
+
+return M
