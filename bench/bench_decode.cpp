@@ -2,17 +2,12 @@
 // five-minute files, and the decoder's peak memory against the size of what it returns.
 //
 //   bench_decode [seconds]     (default 300; the files are made with ffmpeg in a scratch folder)
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <vector>
 
+#include "bench/support.h"
 #include "corelib/sound3d/avformat.h"
 
 namespace {
@@ -24,21 +19,6 @@ double now() {
 
 bool sh(const std::string& command) {
     return std::system(("timeout 600 " + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A figure from /proc/self/status, in kB.
-long status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long value = -1;
-    while (in >> key) {
-        if (key == field) {
-            in >> value;
-            break;
-        }
-        in.ignore(4096, '\n');
-    }
-    return value;
 }
 
 struct decode_run {
@@ -68,30 +48,20 @@ double cli_once(const std::string& path) {
     return now() - start;
 }
 
-// Peak resident memory the decoder adds, measured in a child of its own so that nothing else
-// this program allocated counts: the high-water mark is reset just before the call.
+// Peak resident memory the decoder adds, measured in a child of its own, the high-water mark
+// reset just before the call.
 long peak_extra_kb(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long base = status_kb("VmRSS:");
-        double* data = nullptr;
-        int size = 0, channels = 0;
-        decode_audio_file(path.c_str(), &data, &size, &channels);
-        const long extra = status_kb("VmHWM:") - base;
-        std::free(data);
-        if (write(fds[1], &extra, sizeof extra) != static_cast<ssize_t>(sizeof extra)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    long extra = -1;
-    if (read(fds[0], &extra, sizeof extra) != static_cast<ssize_t>(sizeof extra)) extra = -1;
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return extra;
+    return bench::in_child(
+        [&] {
+            const bench::memory_mark mark;
+            double* data = nullptr;
+            int size = 0, channels = 0;
+            decode_audio_file(path.c_str(), &data, &size, &channels);
+            const long extra = mark.peak_kb();
+            std::free(data);
+            return extra;
+        },
+        -1L);
 }
 
 struct format {
@@ -104,15 +74,10 @@ struct format {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 300;
-    char tmpl[] = "/tmp/gloam-bench-decode-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::string dir = tmpl;
-
-    // Music-like content: two tones and some noise, stereo, at the rates files usually come in.
-    const std::string source = "-f lavfi -i sine=f=220:sample_rate=48000 -f lavfi -i "
-                               "anoisesrc=a=0.05:sample_rate=48000 -filter_complex "
-                               "[0][1]amix=inputs=2,aformat=channel_layouts=stereo -t " +
-                               std::to_string(seconds);
+    const bench::scratch_folder scratch("gloam-bench-decode");
+    if (scratch.path().empty()) return 1;
+    const std::string& dir = scratch.path();
+    const std::string source = bench::music_like_source(seconds);
     const format formats[] = {
         {"Ogg Opus 48 kHz", "music.opus", "-c:a libopus -b:a 128k"},
         {"Ogg Vorbis 44.1 kHz", "music.ogg", "-ar 44100 -c:a libvorbis"},
@@ -129,7 +94,7 @@ int main(int argc, char** argv) {
                 "decoded MB", "peak MB", "peak/out");
     for (const format& f : formats) {
         const std::string path = dir + "/" + f.file;
-        if (!sh("ffmpeg -nostdin -v error -y " + source + " " + f.encode + " '" + path + "'")) {
+        if (!bench::make_file(source, f.encode, path)) {
             std::printf("%-20s could not be made\n", f.name);
             continue;
         }
@@ -151,6 +116,5 @@ int main(int argc, char** argv) {
                 "faster).\npeak: resident memory the decode added at its highest, "
                 "against the %d-byte samples it returned.\n",
                 static_cast<int>(sizeof(double)));
-    sh("rm -rf '" + dir + "'");
     return 0;
 }

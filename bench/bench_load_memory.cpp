@@ -5,37 +5,20 @@
 //
 // The files (stereo Ogg Opus at 48 kHz and FLAC at 44.1 kHz) are made with ffmpeg in a scratch
 // folder. Each load runs in a child of its own, its high-water mark reset just before the call.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 
+#include "bench/support.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/sound3d/sound3d.h"
 
 namespace {
-
-long status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long value = -1;
-    while (in >> key) {
-        if (key == field) {
-            in >> value;
-            break;
-        }
-        in.ignore(4096, '\n');
-    }
-    return value;
-}
 
 struct figures {
     long peak_kb = -1;  // resident memory added at the highest point of the load
@@ -43,32 +26,21 @@ struct figures {
     long after_kb = -1; // resident memory added once the load has returned
 };
 
-// Runs load() in a child; load returns the kept bytes (negative on failure).
-// The sound server's client library refuses to work in a child of a process that used it, so
-// each child sets up its own audio (setup(), before the measurement starts).
-template <typename S, typename F> figures in_child(S setup, F load) {
-    int fds[2];
-    figures f;
-    if (pipe(fds) != 0) return f;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        figures r;
-        if (!setup()) _exit(1);
-        const long base = status_kb("VmRSS:");
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long long kept = load();
-        r.peak_kb = status_kb("VmHWM:") - base;
-        r.after_kb = status_kb("VmRSS:") - base;
-        r.kept_kb = kept < 0 ? -1 : static_cast<long>(kept / 1024);
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    if (read(fds[0], &f, sizeof f) != static_cast<ssize_t>(sizeof f)) f = figures{};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return f;
+// Runs load() in a child of its own after setup() (its audio); load returns the kept bytes
+// (negative on failure).
+template <typename S, typename F> figures load_in_child(S setup, F load) {
+    return bench::in_child(
+        [&] {
+            figures r;
+            if (!setup()) return r;
+            const bench::memory_mark mark;
+            const long long kept = load();
+            r.peak_kb = mark.peak_kb();
+            r.after_kb = mark.now_kb();
+            r.kept_kb = kept < 0 ? -1 : static_cast<long>(kept / 1024);
+            return r;
+        },
+        figures{});
 }
 
 void row(const char* what, const figures& f) {
@@ -84,13 +56,10 @@ void row(const char* what, const figures& f) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
-    char tmpl[] = "/tmp/gloam-bench-load-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::string dir = tmpl;
-    const std::string source = "-f lavfi -i sine=f=220:sample_rate=48000 -f lavfi -i "
-                               "anoisesrc=a=0.05:sample_rate=48000 -filter_complex "
-                               "[0][1]amix=inputs=2,aformat=channel_layouts=stereo -t " +
-                               std::to_string(seconds);
+    const bench::scratch_folder scratch("gloam-bench-load");
+    if (scratch.path().empty()) return 1;
+    const std::string& dir = scratch.path();
+    const std::string source = bench::music_like_source(seconds);
     struct {
         const char* name;
         const char* file;
@@ -107,16 +76,14 @@ int main(int argc, char** argv) {
                 "peak/kept");
     for (const auto& f : formats) {
         const std::string path = dir + "/" + f.file;
-        const std::string make = "timeout 600 ffmpeg -nostdin -v error -y " + source + " " +
-                                 f.encode + " '" + path + "'";
-        if (std::system(make.c_str()) != 0) {
+        if (!bench::make_file(source, f.encode, path)) {
             std::printf("%-28s could not be made\n", f.name);
             continue;
         }
         const auto allegro = [] {
             return al_install_system(ALLEGRO_VERSION_INT, nullptr) && install_audio_subsystem();
         };
-        const figures two_d = in_child(allegro, [&]() -> long long {
+        const figures two_d = load_in_child(allegro, [&]() -> long long {
             ALLEGRO_SAMPLE* s = load_sample_file(path);
             if (!s) return -1;
             return static_cast<long long>(al_get_sample_length(s)) *
@@ -131,7 +98,7 @@ int main(int argc, char** argv) {
             holder.reset(new sound3d);
             return true;
         };
-        const figures three_d = in_child(openal, [&]() -> long long {
+        const figures three_d = load_in_child(openal, [&]() -> long long {
             sound3d s;
             return s.load(path) ? kept_3d : -1;
         });
@@ -141,7 +108,5 @@ int main(int argc, char** argv) {
     std::printf("\nkept: 16-bit samples for the 2D mixer; for 3D the doubles OpenAL copies into "
                 "its buffer.\npeak: resident memory the load added at its highest; after: what "
                 "it left.\n");
-    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     return 0;
 }

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <allegro5/allegro_audio.h>
 
+#include "bench/support.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 
@@ -19,20 +19,6 @@ using clock_type = std::chrono::steady_clock;
 
 double micros_since(clock_type::time_point t0) {
     return std::chrono::duration<double, std::micro>(clock_type::now() - t0).count();
-}
-
-long rss_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
 }
 
 bool run(const std::string& cmd) {
@@ -54,7 +40,6 @@ int main() {
         return 1;
     }
 
-    // --- update_listener_2d over 100 live positioned slots --------------------------------
     {
         sound_pool pool(100);
         for (int i = 0; i < 100; ++i)
@@ -71,7 +56,6 @@ int main() {
         std::printf("  slots still playing afterwards: %d\n", live);
     }
 
-    // --- play_2d of an already-cached file --------------------------------------------------
     {
         sound_pool pool(100);
         const int plays = 2000;
@@ -87,7 +71,6 @@ int main() {
                     plays);
     }
 
-    // --- memory of 100 cached one-second stereo files -----------------------------------------
     {
         std::vector<std::string> names;
         for (int i = 0; i < 100; ++i) {
@@ -99,12 +82,12 @@ int main() {
                 return 1;
             names.push_back(opus);
         }
-        const long before = rss_kib();
+        const long before = bench::status_kb("VmRSS:");
         const auto t0 = clock_type::now();
         sound holder;
         holder.preload(names);
         const double load_ms = micros_since(t0) / 1000;
-        const long after = rss_kib();
+        const long after = bench::status_kb("VmRSS:");
         double decoded = 0;
         for (const std::string& name : names) {
             ALLEGRO_SAMPLE* s = sound::samples.at(name);
