@@ -1376,3 +1376,54 @@ window_dark() {
   window_png "$f"
   [[ $(convert "$f" -format '%[fx:maxima]' info:) == 0 ]]
 }
+
+# ---- a house's first room, heard --------------------------------------------------------------
+
+# hear_first_room ROOM: from the main menu, open "Single game play", hear ROOM first and go back.
+hear_first_room() {
+  forget_spoken; tap Return
+  wait_spoken_line "Select a room of the house"
+  wait_spoken_line "$1"
+  forget_spoken; tap Escape
+  wait_spoken_line "Select an option from the menu by pressing enter."
+}
+
+# first_room ROOM: with errors.log removed, start the game, hear ROOM first and quit.
+first_room() {
+  rm -f errors.log
+  start_game
+  to_main_menu
+  hear_first_room "$1"
+  quit_game
+}
+
+# ---- sound scripts stepped by marker files ------------------------------------------------------
+# The script (started with start_script --no-window) waits with require("markers").wait_for(FILE)
+# until the test touches FILE, and makes files of its own with mark(FILE) for wait_marker.
+
+# wait_marker FILE [SECONDS]: FILE appears within SECONDS (default 10); else, or when the program
+# ends first, the test fails with the program's last errors.
+wait_marker() {
+  local deadline
+  deadline=$(deadline_in "${2:-10}")
+  until [[ -e $1 ]]; do
+    if [[ -e ${_status_file:-} ]] || ! before "$deadline"; then
+      [[ -e $1 ]] && return 0
+      _show_err
+      if [[ -e ${_status_file:-} ]]; then fail "the program ended before $1 appeared"; fi
+      fail "$1 did not appear within ${2:-10} s"
+    fi
+    _nap 0.01
+  done
+}
+
+# output_streams: how many streams play into the rig's sound server (only this test's programs use
+# it).
+output_streams() { pactl list sink-inputs short 2>/dev/null | wc -l; }
+
+# outputs_taken_down WHAT: within 10 s the program, resting in silence, has no output stream left.
+outputs_taken_down() {
+  local i
+  for ((i = 0; i < 100; i++)); do [[ $(output_streams) == 0 ]] && break; sleep 0.1; done
+  assert_eq 0 "$(output_streams)" "$1"
+}

@@ -9,19 +9,6 @@ source "$SRC_DIR/tests/e2e/lib.sh"
 game_folder menu_select.opus menu_move.opus
 saved=$(house_file)
 
-# first_room ROOM: start, open "Single game play", hear ROOM first, go back out and quit.
-first_room() {
-  rm -f errors.log
-  start_game
-  to_main_menu
-  forget_spoken; tap Return
-  wait_spoken_line "Select a room of the house"
-  wait_spoken_line "$1"
-  forget_spoken; tap Escape
-  wait_spoken_line "Select an option from the menu by pressing enter."
-  quit_game
-}
-
 echo "--- first start without network"
 house_offline
 [ ! -e "$saved" ] || fail "a saved house before the first start"
@@ -106,15 +93,7 @@ echo "--- the house cannot be saved (its file is a directory)"
 house_offline
 rm -f "$saved"
 mkdir "$saved"
-rm -f errors.log
-start_game
-to_main_menu
-forget_spoken; tap Return
-wait_spoken_line "Select a room of the house"
-wait_spoken_line porch
-forget_spoken; tap Escape
-wait_spoken_line "Select an option from the menu by pressing enter."
-quit_game
+first_room porch
 log_has "Could not write house file!"
 log_lacks "ERR: "
 
@@ -148,11 +127,7 @@ stuck() {
   start_game
   to_main_menu
   assert_between 0 15 "$(since "$t0")" "seconds from start to the main menu"
-  forget_spoken; tap Return
-  wait_spoken_line "Select a room of the house"
-  wait_spoken_line attic
-  forget_spoken; tap Escape
-  wait_spoken_line "Select an option from the menu by pressing enter."
+  hear_first_room attic
   quit_game
   log_has "$3"
   assert_eq attic "$(room_names "$saved")" "the saved house is kept"
@@ -182,15 +157,7 @@ else
   exit 0
 fi
 printf '%s' "$good" >"$saved"
-rm -f errors.log
-start_game
-to_main_menu
-forget_spoken; tap Return
-wait_spoken_line "Select a room of the house"
-wait_spoken_line tower
-forget_spoken; tap Escape
-wait_spoken_line "Select an option from the menu by pressing enter."
-quit_game
+first_room tower
 log_has "Could not write house file!"
 log_lacks "ERR: "
 assert_eq "$good" "$(cat "$saved")" "the last good copy is whole"

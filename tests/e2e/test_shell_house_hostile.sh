@@ -41,11 +41,7 @@ hostile() {
   echo "figures: $mode: main menu after $elapsed s, peak memory $peak kB"
   assert_between 0 "$menu_within" "$elapsed" "seconds from start to the main menu"
   assert_between 0 "$peak_kb_within" "$peak" "peak memory in kB"
-  forget_spoken; tap Return
-  wait_spoken_line "Select a room of the house"
-  wait_spoken_line attic
-  forget_spoken; tap Escape
-  wait_spoken_line "Select an option from the menu by pressing enter."
+  hear_first_room attic
   quit_game
   log_has "$logged"
   assert_eq attic "$(room_names "$saved")" "the saved house is kept"
@@ -72,15 +68,7 @@ hostile redirect_trickle "Error in downloading house info timeout!"
 echo "--- a redirect to a relative address, then the house in chunks"
 serve_hostile redirect_good
 printf '%s' "$good" >"$saved"
-rm -f errors.log
-start_game
-to_main_menu
-forget_spoken; tap Return
-wait_spoken_line "Select a room of the house"
-wait_spoken_line tower
-forget_spoken; tap Escape
-wait_spoken_line "Select an option from the menu by pressing enter."
-quit_game
+first_room tower
 log_lacks "Error"
 assert_eq "$(printf 'GET /gloam-manor-v2.json HTTP/1.1\nGET /moved/house.json HTTP/1.1')" \
   "$(tr -d '\r' <"$SCRATCH/hostile_redirect_good.port.requests")" "the two requests"

@@ -12,41 +12,31 @@ sox -n -r 44100 -c 1 -b 16 body.wav synth 0.45 sine 440 gain -6
 sox head.wav body.wav mark.wav
 
 cat >silence.lua <<'LUA'
-local function wait_for(path)
-  for _ = 1, 3000 do
-    local f = io.open(path)
-    if f then f:close() return end
-    tqx.rest(0.01)
-  end
-  error("never saw " .. path)
-end
+local markers = require("markers")
+local wait_for, mark = markers.wait_for, markers.mark
 local s = tqx.sound()
 assert(s:load("mark.wav"), "load mark.wav")
 wait_for("go_0")
 for round = 1, 2 do
   assert(s:play(), "play")
   while s.playing do tqx.rest(0.01) end
-  io.open("played_" .. round, "w"):close()
+  mark("played_" .. round)
   wait_for("go_" .. round)
 end
 LUA
 
-our_streams() { pactl list sink-inputs short 2>/dev/null | wc -l; }
-
-start_program "$TQX_HOST" silence.lua
+start_script --no-window silence.lua
 record_start before.wav
 touch go_0
-for ((i = 0; i < 500; i++)); do [[ -e played_1 ]] && break; sleep 0.01; done
-[[ -e played_1 ]] || { cat "$PROGRAM_ERR" >&2; fail "the first sound never ended"; }
+wait_marker played_1 5
 sleep 0.2
 record_stop
 # The script waits in tqx.rest: after a few seconds of silence its stream is closed.
-for ((i = 0; i < 100; i++)); do [[ $(our_streams) == 0 ]] && break; sleep 0.1; done
-assert_eq 0 "$(our_streams)" "output streams after 10 s of silence"
+outputs_taken_down "output streams after 10 s of silence"
 sleep 2
 record_start after.wav
 touch go_1
-for ((i = 0; i < 500; i++)); do [[ -e played_2 ]] && break; sleep 0.01; done
+wait_marker played_2 5
 sleep 0.2
 record_stop
 touch go_2

@@ -32,14 +32,8 @@ ffmpeg -loglevel error -y -i long.wav -c:a libopus long.opus
   echo '}'
   cat <<'LUA'
 -- Each file: loaded, then played once between "at_" and "done_" markers the test records around.
-local function wait_for(path)
-  for _ = 1, 2000 do
-    local f = io.open(path)
-    if f then f:close() return end
-    tqx.rest(0.01)
-  end
-  error("never saw " .. path)
-end
+local markers = require("markers")
+local wait_for, mark = markers.wait_for, markers.mark
 for _, name in ipairs(names) do
   local s = tqx.sound()
   if not s:load(name) then error("tqx.sound():load(" .. name .. ") failed") end
@@ -47,7 +41,7 @@ for _, name in ipairs(names) do
     s.pan = -100
     s.pitch = 150
   end
-  io.open("at_" .. name, "w"):close()
+  mark("at_" .. name)
   wait_for("go_" .. name)
   assert(s:play(), "play " .. name)
   for _ = 1, 1000 do
@@ -55,37 +49,26 @@ for _, name in ipairs(names) do
     tqx.rest(0.01)
   end
   tqx.rest(0.2)
-  io.open("done_" .. name, "w"):close()
+  mark("done_" .. name)
 end
 LUA
 } >formats.lua
 
-start_program "$TQX_HOST" formats.lua
-wait_file() {
-  local i
-  for ((i = 0; i < 1000; i++)); do
-    [[ -e $1 ]] && return 0
-    host_alive || break
-    sleep 0.01
-  done
-  cat "$PROGRAM_ERR" >&2
-  fail "never saw $1"
-}
-host_alive() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
+start_script --no-window formats.lua
 for name in "${formats[@]}"; do
-  wait_file "at_$name"
+  wait_marker "at_$name"
   record_start "$name.rec.wav"
   touch "go_$name"
-  wait_file "done_$name"
+  wait_marker "done_$name"
   record_stop
   trim_silence "$name.rec.wav" "$name.heard.wav"
   assert_between 0.77 1.0 "$(sound_duration "$name.heard.wav")" "$name heard for (s)"
   assert_between 435 445 "$(sound_freq "$name.heard.wav")" "$name heard at (Hz)"
 done
-wait_file at_long.opus
+wait_marker at_long.opus
 record_start long.rec.wav
 touch go_long.opus
-wait_file done_long.opus
+wait_marker done_long.opus
 record_stop
 trim_silence long.rec.wav long.heard.wav
 assert_between 4.95 5.3 "$(sound_duration long.heard.wav)" "long file at pitch 150 heard for (s)"
