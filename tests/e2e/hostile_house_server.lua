@@ -18,6 +18,9 @@
 -- each request to PORTFILE.requests. Serves one client at a time; gives up by itself after two
 -- minutes.
 local socket = require("socket")
+-- The servers' shared start lies beside them.
+package.path = arg[0]:gsub("[^/]*$", "") .. "?.lua;" .. package.path
+local listening = require("house_server_port")
 
 local mode, port_file, dns_address = arg[1], arg[2], arg[3]
 assert(mode and port_file, "usage: hostile_house_server.lua MODE PORTFILE [DNS ADDRESS]")
@@ -26,17 +29,13 @@ local give_up = socket.gettime() + 120
 local function over() return socket.gettime() > give_up end
 
 local function listen()
-  local server = assert(socket.bind("127.0.0.1", 0))
+  local server, port = listening.listen()
   server:settimeout(0.1)
-  local _, port = server:getsockname()
   return server, port
 end
 
 local function publish(port)
-  local f = assert(io.open(port_file .. ".tmp", "w"))
-  f:write(port, "\n")
-  f:close()
-  assert(os.rename(port_file .. ".tmp", port_file))
+  listening.publish(port_file, port)
 end
 
 -- Reads a request to its end; its first line is appended to PORTFILE.requests.

@@ -6,17 +6,16 @@
 -- test can change it between starts), or a 404 error page while BODY does not exist. Writes the
 -- port it listens on to PORTFILE once it accepts connections, and appends each request line to
 -- REQUESTS. Runs until killed.
-local socket = require("socket")
+
+-- The servers' shared start lies beside them.
+package.path = arg[0]:gsub("[^/]*$", "") .. "?.lua;" .. package.path
+local listening = require("house_server_port")
 
 local body_file, port_file, request_log = arg[1], arg[2], arg[3]
 assert(body_file and port_file and request_log, "usage: house_server.lua BODY PORTFILE REQUESTS")
 
-local server = assert(socket.bind("127.0.0.1", 0))
-local _, port = server:getsockname()
-local f = assert(io.open(port_file .. ".tmp", "w"))
-f:write(port, "\n")
-f:close()
-assert(os.rename(port_file .. ".tmp", port_file))
+local server, port = listening.listen()
+listening.publish(port_file, port)
 
 local function read_all(path)
   local file = io.open(path, "rb")

@@ -7,16 +7,15 @@
 -- two seconds. endless: sends headers and then a body that never ends. Writes the port it
 -- listens on to PORTFILE once it accepts connections. Gives up by itself after two minutes.
 local socket = require("socket")
+-- The servers' shared start lies beside them.
+package.path = arg[0]:gsub("[^/]*$", "") .. "?.lua;" .. package.path
+local listening = require("house_server_port")
 
 local mode, port_file = arg[1], arg[2]
 assert(mode and port_file, "usage: stuck_house_server.lua silent|trickle|endless PORTFILE")
 
-local server = assert(socket.bind("127.0.0.1", 0))
-local _, port = server:getsockname()
-local f = assert(io.open(port_file .. ".tmp", "w"))
-f:write(port, "\n")
-f:close()
-assert(os.rename(port_file .. ".tmp", port_file))
+local server, port = listening.listen()
+listening.publish(port_file, port)
 
 local give_up = socket.gettime() + 120
 local answer = "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" ..
