@@ -1397,7 +1397,7 @@ first_room() {
   quit_game
 }
 
-# ---- sound scripts stepped by marker files ------------------------------------------------------
+# ---- sound scripts: stepped by marker files, or recorded whole ----------------------------------
 # The script (started with start_script --no-window) waits with require("markers").wait_for(FILE)
 # until the test touches FILE, and makes files of its own with mark(FILE) for wait_marker.
 
@@ -1426,4 +1426,16 @@ outputs_taken_down() {
   local i
   for ((i = 0; i < 100; i++)); do [[ $(output_streams) == 0 ]] && break; sleep 0.1; done
   assert_eq 0 "$(output_streams)" "$1"
+}
+
+# record_run WAV FILE [ARGS...]: record the sink into WAV while the script host runs FILE with
+# ARGS to its end (20 s at most); the test fails, with the script's errors, unless it ends with 0.
+record_run() {
+  local wav=$1 status
+  shift
+  record_start "$wav"
+  start_program "$TQX_HOST" "$@"
+  status=$(wait_exit 20) || fail "the script did not end"
+  record_stop
+  [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "the script failed (status $status)"; }
 }

@@ -35,12 +35,7 @@ EOF2
 
 # level FOLDER KIND: the recorded level of one play (dBFS), in LEVEL.
 level() {
-  record_start "cap_$1_$2.wav"
-  start_program "$TQX_HOST" play.lua "$1" "$2"
-  local status
-  status=$(wait_exit 20) || fail "the script did not end"
-  record_stop
-  [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "the script failed (status $status)"; }
+  record_run "cap_$1_$2.wav" play.lua "$1" "$2"
   LEVEL=$(sound_level "cap_$1_$2.wav")
 }
 # follows KIND DB WHAT: KIND plays DB dB quieter under half/ than under full/, within 1 dB.

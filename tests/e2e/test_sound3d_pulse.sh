@@ -22,12 +22,7 @@ EOF
 
 # capture_levels X FACING_Y: sets LEFT and RIGHT, the recorded levels in dBFS.
 capture_levels() {
-  record_start "cap_$1_$2.wav"
-  start_program "$TQX_HOST" play.lua "$1" "$2"
-  local status
-  status=$(wait_exit 20) || fail "the script did not end"
-  record_stop
-  [[ $status == 0 ]] || { cat "$PROGRAM_ERR" >&2; fail "the script failed (status $status)"; }
+  record_run "cap_$1_$2.wav" play.lua "$1" "$2"
   LEFT=$(sound_level "cap_$1_$2.wav" 1)
   RIGHT=$(sound_level "cap_$1_$2.wav" 2)
 }
