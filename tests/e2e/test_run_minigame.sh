@@ -2,7 +2,8 @@
 # The minigame runner (tools/run_minigame.sh): each shipped game and the template start at their
 # instructions straight away, with no logo and no menu, and Escape ends the run with the game's
 # result printed. The template is played to its result, and a copy of it outside extras/ runs
-# under its new name; a game run so sees the shell's globals. A game that does not exist, or no game, is a clear error.
+# under its new name; a game run so sees the shell's globals, and a name with a space is found
+# as the shell finds it. A game that does not exist, or no game, is a clear error.
 # A game's own errors reach standard error with a traceback and status 1, and the house is never
 # fetched. A game saved in a source tree's extras/ runs from there, the docs' smallest game as
 # written.
@@ -122,6 +123,12 @@ display_file function
 run_game function
 json table
 house table" "$(cat globals.txt)" "the globals a game sees"
+
+echo "--- a game whose name has a space runs from its file, under the name with \"_\""
+printf 'function run_game_night_owl() return "hoot" end\n' >"extras/night owl"
+forget_spoken
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$runner" "night owl"
+ended_with "run_game_night_owl returned hoot"
 
 echo "--- a game that is not there, and no game"
 st=0
