@@ -23,8 +23,7 @@ package=(
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
 # Google Benchmark, clang for the fuzzing harnesses and clang-format for the layout check, gdb for
-# the stacks of a program that hangs,
-# and the package's own checks.
+# the stacks of a program that hangs, and the package's own checks.
 test=(
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools gdb
   openal-info makehrtf
