@@ -13,9 +13,9 @@
 #include <allegro5/allegro_acodec.h>
 
 #include "corelib/allegro_stuff/output_watch.h"
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound_units.h"
-#include "corelib/misc/game_window.h"
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 int sound::sounds = 0;
 ALLEGRO_VOICE* sound::voice = nullptr;

@@ -1,5 +1,5 @@
 // Decoding a whole audio file to interleaved 64-bit float samples at 44100 Hz, with FFmpeg.
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +22,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "corelib/misc/local_file.h"
+#include "corelib/audio_file/local_file.h"
 
 namespace {
 
