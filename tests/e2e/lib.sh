@@ -185,6 +185,11 @@ _stop_program() {
   local wrapper=$1 group='' i
   # timeout, the wrapper's child, leads the program's process group.
   local -a members=()
+  # A wrapper that has ended may have handed its PID on to another test's process.
+  if ! _ours "$wrapper"; then
+    wait "$wrapper" 2>/dev/null || true
+    return 0
+  fi
   read -r group < <(_children "$wrapper") || true
   _stop_pid "$wrapper" TERM
   if [[ -n $group ]] && _alive "$group"; then
@@ -229,6 +234,7 @@ program_pid() {
   [[ -n ${PROGRAM_PID:-} ]] || { _say "program_pid: no program was started"; return 1; }
   deadline=$(deadline_in 5)
   while before "$deadline"; do
+    _ours "$PROGRAM_PID" || break
     for t in $(_children "$PROGRAM_PID"); do
       p=$(_children "$t")
       if [[ -n $p ]]; then
@@ -260,9 +266,9 @@ _show_stuck() {
   local t name state wchan
   for t in /proc/"$1"/task/*; do
     [[ -r $t/stat ]] || continue
-    name=$(<"$t/comm") 2>/dev/null || name=?
+    { read -r name <"$t/comm"; } 2>/dev/null || name=?
     state=$(awk '{ print $3 }' "$t/stat" 2>/dev/null) || state=?
-    wchan=$(<"$t/wchan") 2>/dev/null || wchan=?
+    { read -r wchan <"$t/wchan"; } 2>/dev/null || wchan=?
     _say "  thread ${t##*/} ($name): state $state, waiting in ${wchan:-nothing}"
   done
   _say "  windows on $DISPLAY: $(xdotool search --name '' 2>&1 | tr '\n' ' ')"
@@ -813,7 +819,7 @@ _house_server() {
   rm -f "$portfile"
   luajit "$SRC_DIR/tests/e2e/$script" "${@:3}" </dev/null >"$SCRATCH/$name.log" 2>&1 &
   pid=$!
-  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+  on_exit "_stop_pid $pid"
   for ((i = 0; i < 200; i++)); do
     [ -s "$portfile" ] && break
     kill -0 "$pid" 2>/dev/null || fail "$script died: $(cat "$SCRATCH/$name.log")"
@@ -1220,7 +1226,7 @@ CONF
       -P "$dir/speechd.pid" -L "$dir/log"
   ) </dev/null >"$dir/server.out" 2>&1 &
   SPEECHD_PID=$!
-  on_exit "kill $SPEECHD_PID 2>/dev/null; wait $SPEECHD_PID 2>/dev/null"
+  on_exit "_stop_pid $SPEECHD_PID"
   deadline=$((SECONDS + 10))
   until socket_listening "$dir/speechd.sock"; do
     if ((SECONDS > deadline)) || ! kill -0 "$SPEECHD_PID" 2>/dev/null; then
@@ -1309,7 +1315,10 @@ pulse_kill() {
 }
 pulse_restart() {
   PULSE_PID=$("$RIG_PULSE_START") || fail "PulseAudio did not start again"
-  on_exit "kill $PULSE_PID 2>/dev/null"
+  # Not this shell's child: its start time tells it from a later process given the same PID.
+  local born
+  born=$(_start_time "$PULSE_PID")
+  on_exit "[[ \$(_start_time $PULSE_PID) == $born ]] && kill $PULSE_PID 2>/dev/null"
 }
 
 # cpu_used PID SECONDS: the processor time (user and system, in seconds) PID uses in the next

@@ -39,7 +39,7 @@ CONF
   HOME=$d speech-dispatcher -s -C "$d/conf" -c unix_socket -S "$d/speechd.sock" -t 0 \
     -P "$d/speechd.pid" -L "$d/log" </dev/null >"$d/speechd.out" 2>&1 &
   local pid=$! i
-  on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
+  on_exit "_stop_pid $pid"
   for ((i = 0; i < 200; i++)); do
     socket_listening "$d/speechd.sock" && break
     sleep 0.05

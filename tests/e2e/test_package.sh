@@ -428,7 +428,7 @@ first_game=$game
 forget_spoken
 "${as_player[@]}" "$launcher" >second.out 2>&1 </dev/null &
 second=$!
-on_exit "kill $second 2>/dev/null"
+on_exit "_stop_pid $second"
 second_game=$(game_of "$second")
 assert_eq "$folder/instance-2" "$(readlink "/proc/$second_game/cwd")" "the second game's working folder"
 find_window "$second_game" >/dev/null || fail "the second game opened no window"

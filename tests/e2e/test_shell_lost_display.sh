@@ -11,7 +11,7 @@ house_offline
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SCRATCH/display" \
   </dev/null >"$SCRATCH/xvfb.log" 2>&1 &
 xvfb=$!
-on_exit "kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null"
+on_exit "_stop_pid $xvfb"
 for ((i = 0; i < 200; i++)); do
   [ -s "$SCRATCH/display" ] && break
   sleep 0.05

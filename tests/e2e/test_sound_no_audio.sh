@@ -87,7 +87,7 @@ env HOME="$late/home" PULSE_RUNTIME_PATH="$late/runtime" PULSE_STATE_PATH="$late
   --load="module-null-sink sink_name=late_sink" --log-target="file:$late/pulse.log" \
   </dev/null >/dev/null 2>&1 &
 late_pid=$!
-on_exit "kill $late_pid 2>/dev/null; wait $late_pid 2>/dev/null"
+on_exit "_stop_pid $late_pid"
 for ((i = 0; i < 500; i++)); do
   PULSE_SERVER="unix:$late/native" timeout 2 pactl info >/dev/null 2>&1 && break
   sleep 0.02

@@ -16,17 +16,38 @@ _alive() {
   [[ ${state%% *} != Z ]]
 }
 
+# _ours PID: PID is alive and a child of this shell (or of the shell this subshell came from).
+# Once a child has ended and been reaped, the kernel may give its PID to any other process: on
+# a busy machine running many tests, PIDs come round again within minutes. Signalling a stored
+# PID without this check can stop another test's program or rig.
+_ours() {
+  local stat state ppid
+  { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  read -r state ppid _ <<<"$stat"
+  [[ $state != Z && ($ppid == "$$" || $ppid == "$BASHPID") ]]
+}
+
+# _start_time PID: when PID started (clock ticks since boot); nothing if it is gone.
+_start_time() {
+  local stat
+  local -a f
+  { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 0
+  read -r -a f <<<"${stat##*) }"
+  printf '%s\n' "${f[19]}"
+}
+
 # _stop_pid PID [SIGNAL] [NAME]: signal PID (TERM unless given), give it 3 s, then kill it,
-# saying so when NAME is given; reap it if it is our child.
+# saying so when NAME is given; reap it. Only a child of this shell is signalled.
 _stop_pid() {
   local pid=$1 sig=${2:-TERM} name=${3:-} i
-  if _alive "$pid"; then
+  if _ours "$pid"; then
     kill -"$sig" "$pid" 2>/dev/null || true
     for ((i = 0; i < 60; i++)); do
       _alive "$pid" || break
       _nap 0.05
     done
-    if _alive "$pid"; then
+    if _ours "$pid"; then
       [[ -n $name ]] && printf 'rig: %s (pid %s) ignored SIG%s for 3 s; killing it\n' \
         "$name" "$pid" "$sig" >&2
       kill -KILL "$pid" 2>/dev/null || true

@@ -84,6 +84,28 @@ if _alive "$prog" || _alive "$child"; then
 fi
 printf 'ok: stop_program ends a program that ignores SIGTERM, with its child\n'
 
+# A PID kept after its program ended may belong to someone else by the time it is used: stopping
+# by a stored PID leaves alone a process that is not this test's child. Here the stranger stands
+# in for another test's process that was given the PID again.
+# shellcheck disable=SC2016
+setsid --fork sh -c 'echo $$ >stranger.pid; exec sleep 30' </dev/null >/dev/null 2>&1
+deadline=$(deadline_in 5)
+until [[ -s stranger.pid ]] && read -r stranger <stranger.pid && _alive "$stranger"; do
+  before "$deadline" || fail "the stranger did not start"
+  _nap 0.01
+done
+_stop_pid "$stranger"
+_alive "$stranger" || fail "_stop_pid signalled a process that is not this shell's child"
+start_program sleep 30
+old=$PROGRAM_PID
+stop_program
+PROGRAM_PID=$stranger
+stop_program
+_alive "$stranger" || fail "stop_program signalled a PID its program no longer holds"
+kill "$stranger"
+PROGRAM_PID=$old
+printf 'ok: a stored PID that is not this test'"'"'s child is left alone\n'
+
 start_program sh -c 'echo out; echo err >&2; exit 3'
 wait_exit >/dev/null
 assert_eq 3 "$EXIT_STATUS" "exit status passed through"
