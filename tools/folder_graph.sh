@@ -2,15 +2,16 @@
 # Prints which folders of corelib/ include which, from the #include lines, and fails on a pair of
 # folders that include each other.
 #   tools/folder_graph.sh          one line per edge: "from -> to (files)", files = how many
-#                                  files of "from" include something of "to"
+#                                  files of "from" include something of "to"; then the folders
+#                                  in an order where each includes only those before it
 #   tools/folder_graph.sh --dot    the same graph for Graphviz (dot -Tsvg)
 # Exit status 1 when two folders include each other (each such pair is named on stderr).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-format=text
+format="text"
 case "${1:-}" in
---dot) format=dot ;;
+--dot) format="dot" ;;
 "") ;;
 *)
     echo "usage: $0 [--dot]" >&2
@@ -37,6 +38,13 @@ else
     while read -r from to count; do
         [[ -n $from ]] && echo "$from -> $to ($count)"
     done <<<"$edges"
+    pairs="$(find corelib -mindepth 1 -maxdepth 1 -type d -printf '%f %f\n'
+        awk 'NF { print $2, $1 }' <<<"$edges")"
+    if order="$(tsort <<<"$pairs" 2>/dev/null)"; then
+        echo "layers, lowest first: $(tr '\n' ' ' <<<"$order" | sed 's/ $//')"
+    else
+        echo "layers: none, the folders include each other in a circle"
+    fi
 fi
 
 status=0
