@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 1;
     const std::string dir = tmpl;
     const std::string good = dir + "/good.flac";
-    if (std::system(("sox -n -r 44100 -c 1 -b 16 '" + good + "' synth 1 sine 440 2>/dev/null")
-                        .c_str()) != 0) {
+    if (std::system(
+            ("sox -n -r 44100 -c 1 -b 16 '" + good + "' synth 1 sine 440 2>/dev/null").c_str()) !=
+        0) {
         std::fprintf(stderr, "sox could not make the FLAC\n");
         return 1;
     }
@@ -115,12 +116,12 @@ int main(int argc, char** argv) {
             if (s) al_destroy_sample(s);
         }
         const double t2 = now();
-        std::printf("%-36s %14.3f %14.3f  %s\n", it.what, (t1 - t0) / runs * 1000,
-                    (t2 - t1) / runs * 1000,
-                    result != 0 ? "refused"
-                                : (std::to_string(frames) + " frames" +
-                                   (loaded ? ", loads" : ", 2D load refused"))
-                                      .c_str());
+        std::printf(
+            "%-36s %14.3f %14.3f  %s\n", it.what, (t1 - t0) / runs * 1000, (t2 - t1) / runs * 1000,
+            result != 0
+                ? "refused"
+                : (std::to_string(frames) + " frames" + (loaded ? ", loads" : ", 2D load refused"))
+                      .c_str());
         std::remove(path.c_str());
     }
     std::remove(good.c_str());

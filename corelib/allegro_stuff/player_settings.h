@@ -37,5 +37,7 @@ struct settings_view {
     bool say_menu_positions = false;
     bool jump_by_first_letter = false;
     bool remember_menu_places = false;
+    // Milliseconds; 0 when the player has not measured it.
+    int rhythm_offset = 0;
 };
 settings_view& script_settings_view();

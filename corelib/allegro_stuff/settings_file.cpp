@@ -11,8 +11,8 @@ bool player_settings::operator==(const player_settings& o) const {
            speech_rate == o.speech_rate && speech_pitch == o.speech_pitch && voice == o.voice &&
            output_module == o.output_module && say_positions == o.say_positions &&
            jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
-           large_print == o.large_print && print_size == o.print_size &&
-           print_colours == o.print_colours;
+           rhythm_offset == o.rhythm_offset && large_print == o.large_print &&
+           print_size == o.print_size && print_colours == o.print_colours;
 }
 
 namespace {
@@ -387,6 +387,7 @@ settings_read parse_settings(const std::string& text) {
     p.flag("say_menu_positions", s.say_positions);
     p.flag("jump_by_first_letter", s.jump_by_letter);
     p.flag("remember_menu_places", s.remember_places);
+    p.number("rhythm_offset", -rhythm_offset_limit, rhythm_offset_limit, s.rhythm_offset);
     p.flag("large_print", s.large_print);
     p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
     p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
@@ -431,6 +432,7 @@ std::string settings_json(const player_settings& s) {
     line("say_menu_positions", flag(s.say_positions));
     line("jump_by_first_letter", flag(s.jump_by_letter));
     line("remember_menu_places", flag(s.remember_places));
+    if (s.rhythm_offset) line("rhythm_offset", number(*s.rhythm_offset));
     line("large_print", flag(s.large_print));
     line("large_print_size", number(s.print_size));
     std::string colours;

@@ -19,6 +19,9 @@ struct player_settings {
     bool say_positions = false;
     bool jump_by_letter = false;
     bool remember_places = false;
+    // How long after a beat is started the player's press on it lands, in milliseconds, as the
+    // Settings menu's rhythm timing measured it; unset, rhythm games judge by the beat as started.
+    std::optional<int> rhythm_offset;
     // The large-print view: shown or not, its size 1 to 7, and its colours (an index into
     // print_colour_names).
     bool large_print = true;
@@ -34,6 +37,8 @@ constexpr int level_min = 0;
 constexpr int level_max = 100;
 constexpr int speech_min = -100;
 constexpr int speech_max = 100;
+// Further than this from the beat a press is no response to it, whatever the sound's delay.
+constexpr int rhythm_offset_limit = 400;
 constexpr int print_size_min = 1;
 constexpr int print_size_max = 7;
 constexpr const char* print_colour_names[] = {"white on black", "black on white",

@@ -1,4 +1,5 @@
-// The player's Settings menu: levels, voice, menu options, large print; Left and Right change them.
+// The player's Settings menu: levels, voice, menu options, rhythm timing, large print; Left and
+// Right change them.
 #include "corelib/misc/settings_menu.h"
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/misc/rhythm_timing.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 
@@ -23,6 +25,7 @@ enum item {
     positions_item,
     letters_item,
     places_item,
+    rhythm_item,
     print_item,
     print_size_item,
     print_colours_item,
@@ -31,6 +34,8 @@ enum item {
 };
 constexpr unsigned int item_count = back_item;
 constexpr int step = 10;
+// Left and Right nudge the measured rhythm timing by this many milliseconds.
+constexpr int rhythm_step = 10;
 
 const char* const intro =
     "Settings. Left and right arrows change the highlighted setting; escape goes back.";
@@ -45,6 +50,14 @@ std::string speech_value(const std::optional<int>& v) {
 
 std::string name_value(const std::string& v) {
     return v.empty() ? std::string("default") : v;
+}
+
+std::string rhythm_value(const std::optional<int>& v) {
+    if (!v) return "not measured";
+    if (*v == 0) return "on the beat";
+    const int ms = *v < 0 ? -*v : *v;
+    return std::to_string(ms) + (ms == 1 ? " millisecond " : " milliseconds ") +
+           (*v < 0 ? "early" : "late");
 }
 
 std::string item_text(unsigned int i, const player_settings& s) {
@@ -69,6 +82,8 @@ std::string item_text(unsigned int i, const player_settings& s) {
         return "Jump by first letter: " + on_off(s.jump_by_letter);
     case places_item:
         return "Remember menu places: " + on_off(s.remember_places);
+    case rhythm_item:
+        return "Rhythm timing: " + rhythm_value(s.rhythm_offset);
     case print_item:
         return "Large print: " + on_off(s.large_print);
     case print_size_item:
@@ -136,6 +151,10 @@ bool change(unsigned int i, int by, player_settings& s) {
     case places_item:
         s.remember_places = !s.remember_places;
         return true;
+    case rhythm_item:
+        s.rhythm_offset = clamp(s.rhythm_offset.value_or(0) + by * rhythm_step,
+                                -rhythm_offset_limit, rhythm_offset_limit);
+        return true;
     case print_item:
         s.large_print = !s.large_print;
         return true;
@@ -194,6 +213,10 @@ void settings_menu(sound* select, sound* move) {
             change_settings(player_settings());
             reader.speak_any_interrupt("Settings reset to defaults.");
             position = 1;
+        } else if (chosen == rhythm_item) {
+            // The tap-along says its own outcome; the menu comes back without talking over it.
+            rhythm_timing();
+            announce = false;
         } else if (chosen >= positions_item && chosen <= print_item) {
             apply(position, 1);
             announce = false;

@@ -1385,3 +1385,91 @@ window_dark() {
   window_png "$f"
   [[ $(convert "$f" -format '%[fx:maxima]' info:) == 0 ]]
 }
+
+# ---- the beat as heard: onsets on the sink, in wall-clock time -------------------------------
+#   heard_start FILE           record_start FILE, and note how far the recording has got, often
+#   heard_stop                 record_stop, and the notes end
+#   heard_from_now             onsets are counted from what the recording holds now
+#   wait_onsets N [S] [WHAT]   wait (default 10 s) for N onsets since heard_from_now; prints
+#                              when each was heard, in microseconds of the wall clock
+#   press_at KEY US...         press KEY (held 30 ms) at each of these wall-clock times
+# An onset is the first millisecond louder than -40 dBFS after at least 150 ms below it. The
+# recording's clock: a sample the file holds at wall time W reached the sink by W, so the
+# earliest of (W - samples before it) over many notes is when the first sample did, to within
+# a few milliseconds.
+
+heard_start() {
+  record_start "$1" || return 1
+  _heard_file=$1
+  (
+    while :; do
+      size=$(stat -c %s "$1") || exit 0
+      printf '%s %s\n' "${EPOCHREALTIME//[!0-9]/}" "$size"
+      _nap 0.003
+    done
+  ) >"$1.clock" &
+  _heard_clock_pid=$!
+  on_exit "_stop_pid $_heard_clock_pid"
+  heard_from_now
+}
+
+heard_stop() {
+  _stop_pid "$_heard_clock_pid"
+  record_stop
+}
+
+heard_from_now() {
+  local size
+  size=$(stat -c %s "$_heard_file")
+  _heard_at=$((44 + (size - 44) / 192 * 192))
+}
+
+# _heard_zero: the wall time (us) at which the recording's first sample reached the sink.
+_heard_zero() {
+  awk '$2 > 44 { z = $1 - int(($2 - 44) / 4) * 1000000 / 48000
+    if (best == "" || z < best) best = z } END { if (best == "") exit 1; printf "%.0f\n", best }' \
+    "$_heard_file.clock"
+}
+
+# _heard_onsets: the frame of each onset since heard_from_now, counted from the file's start.
+_heard_onsets() {
+  local size blocks
+  size=$(stat -c %s "$_heard_file")
+  blocks=$(((size - _heard_at) / 192))
+  ((blocks > 0)) || return 0
+  od -An -v -td2 -w192 -j "$_heard_at" -N $((blocks * 192)) "$_heard_file" |
+    awk -v first=$(((_heard_at - 44) / 4)) '
+      { p = 0; for (i = 1; i <= NF; i++) p += $i * $i; loud = p / NF > 107374 }
+      loud && quiet >= 150 { print first + (NR - 1) * 48 }
+      { quiet = loud ? 0 : quiet + 1 }
+      BEGIN { quiet = 150 }'
+}
+
+wait_onsets() {
+  local n=$1 deadline frames zero
+  deadline=$(deadline_in "${2:-10}")
+  while :; do
+    frames=$(_heard_onsets)
+    [[ -n $frames ]] && (($(wc -l <<<"$frames") >= n)) && break
+    before "$deadline" || fail "${3:-$n sounds} not heard within ${2:-10} s (heard at frames: ${frames//$'\n'/ })"
+    _nap 0.02
+  done
+  zero=$(_heard_zero) || fail "the recording's clock has no notes"
+  head -n "$n" <<<"$frames" | awk -v z="$zero" '{ printf "%.0f\n", z + $1 * 1000000 / 48000 }'
+}
+
+press_at() {
+  local key=$1 target now pause
+  shift
+  for target in "$@"; do
+    now=${EPOCHREALTIME//[!0-9]/}
+    if ((target > now)); then
+      pause=$((target - now))
+      printf -v pause "%d.%06d" $((pause / 1000000)) $((pause % 1000000))
+      sleep "$pause"
+    fi
+    xdotool keydown --window "$PROGRAM_WINDOW" "$key" || fail "could not press $key"
+    sleep 0.03
+    xdotool keyup "$key" || fail "could not release $key"
+  done
+}

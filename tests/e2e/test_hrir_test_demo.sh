@@ -12,16 +12,23 @@ scratch
 sox -n -r 44100 -c 1 demo.wav synth 1 pinknoise gain -10
 hrtf_sets "$XDG_DATA_HOME/openal/hrtf" IRC_1002 IRC_1003
 
-# segments WAV: for each eighth k of the circle, "k LEFT RIGHT", the mean levels in dB from
-# 0.4 s to 1.6 s into it; then "end T", the end in seconds of the last tenth of a second that
-# is louder than -60 dB. The wave driver's file begins when the demo switches the data set.
+# segments WAV: for each eighth k of the circle, "k LEFT RIGHT", the mean levels in dB over the
+# middle three fifths of it; then "end T", the end in seconds of the last tenth of a second that
+# is louder than -60 dB. The wave driver's file begins when the demo switches the data set. The
+# demo counts its 2 s steps in rests, which a busy machine stretches: the eighths are taken as
+# stretched alike, by the demo's length as heard (its end less the 0.4 s the output lags).
 segments() {
-  sox "$1" -t dat - | awk '
+  local end
+  end=$(sox "$1" -t dat - | awk '
     /^;/ { next }
-    { t = $1; seg = int(t / 2); into = t - 2 * seg
-      if (seg < 8 && into >= 0.4 && into < 1.6) { n[seg]++; l[seg] += $2 * $2; r[seg] += $3 * $3 }
-      w++; p += $2 * $2 + $3 * $3
+    { t = $1; w++; p += $2 * $2 + $3 * $3
       if (w == 4410) { if (p / (2 * w) > 1e-6) end = t; w = 0; p = 0 } }
+    END { printf "%.2f\n", end }')
+  sox "$1" -t dat - | awk -v end="$end" '
+    BEGIN { step = (end > 8.4 ? (end - 0.4) / 8 : 2) }
+    /^;/ { next }
+    { t = $1; seg = int(t / step); into = (t - step * seg) / step
+      if (seg < 8 && into >= 0.2 && into < 0.8) { n[seg]++; l[seg] += $2 * $2; r[seg] += $3 * $3 } }
     function db(x) { return 10 * log(x + 1e-20) / log(10) }
     END {
       for (k = 0; k < 8; k++) printf "%d %.2f %.2f\n", k, db(l[k] / n[k]), db(r[k] / n[k])

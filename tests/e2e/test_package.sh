@@ -141,7 +141,9 @@ grep -qx 'Categories=Game;.*' "$desktop" || fail "not in the Game category"
 assert_eq "Icon=$app_id" "$(grep '^Icon=' "$desktop")" "desktop entry's icon"
 appstreamcli validate --no-net "$metainfo" || fail "AppStream metadata"
 # Stripped, the program still exports the bytecode that require() finds, and looks in lib/ first.
-nm -D --defined-only "$root/$prog/gloam-manor" | grep -q ' luaJIT_BC_gloam_manor$' ||
+# Read whole first: grep -q leaving early would end nm by SIGPIPE, a failure under pipefail.
+exports=$(nm -D --defined-only "$root/$prog/gloam-manor")
+grep -q ' luaJIT_BC_gloam_manor$' <<<"$exports" ||
   fail "the installed program no longer exports its start module"
 # shellcheck disable=SC2016 # $ORIGIN is the linker's, not the shell's
 assert_eq '[$ORIGIN/lib/]' "$(readelf -d "$root/$prog/gloam-manor" | sed -nE 's/.*\((RUNPATH|RPATH)\).*: (.*)/\2/p')" "run path"

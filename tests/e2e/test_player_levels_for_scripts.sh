@@ -8,7 +8,7 @@ source "$SRC_DIR/tests/e2e/lib.sh"
 scratch
 mkdir -p full half
 printf '{}\n' >full/settings.json
-printf '{"music": 50, "sounds": 25}\n' >half/settings.json
+printf '{"music": 50, "sounds": 25, "rhythm_offset": -45}\n' >half/settings.json
 sox -n -r 44100 -c 1 tone.wav synth 3 sine 700 gain -6
 
 # tqx-host play.lua FOLDER KIND: plays tone.wav as KIND (plain, music, gain, 3d) under the
@@ -20,6 +20,7 @@ tqx.use_settings(os.getenv("PWD") .. "/" .. folder .. "/")
 local ok, err = pcall(function() tqx.settings.music = 1 end)
 assert(not ok and tqx.settings.music ~= 1, "tqx.settings.music can be assigned")
 print("levels", tqx.settings.music, tqx.settings.sounds)
+print("rhythm", tqx.settings.rhythm_offset)
 -- Kept in globals: a sound dropped while it plays may be collected, and cut, at the next rest.
 if kind == "3d" then
   pool = tqx.sound_pool3d(1)
@@ -58,7 +59,8 @@ follows gain 12.04 "a sound with its own gain of -6 dB, at 25 percent game sound
 follows music 6.02 "a sound on the music mixer at 50 percent music"
 follows 3d 12.04 "a 3D sound at 25 percent game sounds"
 grep -q "^levels	50	25$" "$PROGRAM_OUT" || fail "tqx.settings read: $(cat "$PROGRAM_OUT")"
-echo "ok: tqx.settings reads the levels in force"
+grep -q "^rhythm	-45$" "$PROGRAM_OUT" || fail "tqx.settings.rhythm_offset read: $(cat "$PROGRAM_OUT")"
+echo "ok: tqx.settings reads the levels and the rhythm timing in force"
 
 # A data folder that is not absolute depends on the working directory: it is not used.
 cat >relative.lua <<'EOF2'

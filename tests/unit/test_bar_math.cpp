@@ -108,7 +108,8 @@ struct pace_case {
     long due;
 };
 
-// The sweep keeps to the clock: rests end on the next step's time, and a sweep behind it catches up.
+// The sweep keeps to the clock: rests end on the next step's time, and a sweep behind it catches
+// up.
 TEST(BarMath, StepsKeepToTheClock) {
     const pace_case cases[] = {
         {"at the start: a full step to wait, then one step", 0, 0.02, 0, 0.02, 1},

@@ -70,7 +70,8 @@ class MenuKeys : public ::testing::Test {
     }
     void SetUp() override {
         const char* d = std::getenv("DISPLAY");
-        ASSERT_TRUE(d && *d) << "no display: DISPLAY is not set (run under tests/rig/with-services.sh)";
+        ASSERT_TRUE(d && *d)
+            << "no display: DISPLAY is not set (run under tests/rig/with-services.sh)";
         ASSERT_NE(nullptr, std::getenv("RIG_SPOKEN"))
             << "no speech record: RIG_SPOKEN is not set (run under tests/rig/with-services.sh)";
         ASSERT_NE(nullptr, window) << "no game window";

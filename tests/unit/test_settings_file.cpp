@@ -73,6 +73,15 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
          with([](player_settings& s) { s.speech_rate = 20; }),
          "Settings file has values the game cannot use; their defaults are used: music, sounds, "
          "speech_pitch, voice, say_menu_positions."},
+        {"the rhythm timing, early or late", R"({"rhythm_offset": 52})",
+         with([](player_settings& s) { s.rhythm_offset = 52; }), ""},
+        {"the rhythm timing at its limits", R"({"rhythm_offset": -400})",
+         with([](player_settings& s) { s.rhythm_offset = -400; }), ""},
+        {"a rhythm timing too far from the beat, or not a number",
+         R"({"rhythm_offset": 401, "music": 40})", with([](player_settings& s) { s.music = 40; }),
+         "Settings file has values the game cannot use; their defaults are used: rhythm_offset."},
+        {"a rhythm timing as text", R"({"rhythm_offset": "50"})", defaults,
+         "Settings file has values the game cannot use; their defaults are used: rhythm_offset."},
         {"the large-print view", R"({"large_print": false, "large_print_size": 7,
             "large_print_colours": "yellow on black"})",
          with([](player_settings& s) {
@@ -153,6 +162,7 @@ TEST(SettingsFile, WrittenFormReadsBackTheSame) {
             s.large_print = false;
             s.print_size = 1;
             s.print_colours = 2;
+            s.rhythm_offset = -35;
         }),
     };
     for (const player_settings& s : cases) {
@@ -168,6 +178,7 @@ TEST(SettingsFile, DefaultsWriteNoSpeechValues) {
     EXPECT_NE(std::string::npos, text.find("\"music\": 100"));
     EXPECT_EQ(std::string::npos, text.find("speech_rate"));
     EXPECT_EQ(std::string::npos, text.find("voice"));
+    EXPECT_EQ(std::string::npos, text.find("rhythm_offset"));
     EXPECT_NE(std::string::npos, text.find("\"large_print\": true"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_size\": 4"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_colours\": \"white on black\""));
