@@ -9,8 +9,10 @@
 #include "binding/binding.h"
 #include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/allegro_stuff/keyboard.h"
+#include "corelib/allegro_stuff/large_print.h"
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/player_settings.h"
 #include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
@@ -21,8 +23,6 @@
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
-#include "corelib/misc/large_print.h"
-#include "corelib/misc/player_settings.h"
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
@@ -199,7 +199,17 @@ void menu_set_display_luabridge(dynamic_menu* m) {
     if (disp) m->set_display(disp);
 }
 
+// The few pieces a lower layer of the engine uses from one above it are handed down here, once,
+// before any script runs, so that no folder of corelib includes one that includes it back.
+void connect_engine_layers() {
+    set_platform_log([](const std::string& text) { log(text); });
+    on_spoken([](const std::string& text) { large_print::caption(text); });
+    set_end_game_cleanup(&sound_cleanup);
+    set_generic_menu_sound_helpers(&fade, &learn_sounds);
+}
+
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
+    connect_engine_layers();
     binding::namespace_builder tqx(L, "tqx");
 
     tqx.add_function("get_data_path", &get_data_path_luabridge)

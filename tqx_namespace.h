@@ -19,6 +19,11 @@ void fill_key_codes(key_codes& keys);
 // The script name of entry i (0 to key_code_count - 1), "KEY_A" for the first.
 const char* key_code_name(int i);
 
+// Hands the lower layers of the engine the pieces above them that they use (the error log, the
+// large-print captions, the one-shots' cleanup, fade and learn_sounds). Once is
+// enough; register_tqx does it first.
+void connect_engine_layers();
+
 // Fills tqx on L. args and keys must outlive the interpreter.
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys);
 

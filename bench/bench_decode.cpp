@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/support.h"
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 #include "corelib/sound3d/sound3d.h"
 #include "corelib/sound3d/sound_pool3d.h"
 

@@ -18,7 +18,7 @@
 #include <allegro5/allegro_audio.h>
 
 #include "corelib/allegro_stuff/sound.h"
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 #include "fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

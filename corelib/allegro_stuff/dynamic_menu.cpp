@@ -5,13 +5,13 @@
 
 #include <allegro5/allegro_ttf.h>
 
+#include "corelib/allegro_stuff/large_print.h"
 #include "corelib/allegro_stuff/menu_options.h"
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
-#include "corelib/misc/large_print.h"
+#include "corelib/allegro_stuff/sound_wait.h"
 #include "corelib/screen-reader/screen_reader.h"
-#include "corelib/soundplayer/soundplayer.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
         if (key == menu_key::choose) {
             if (select) {
                 select->stop();
-                play_sound_wait(select);
+                play_to_end(select);
             }
             return 0;
         }
@@ -319,7 +319,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
 
     if (select) {
         select->stop();
-        play_sound_wait(select);
+        play_to_end(select);
     }
     s->stop();
     if (position <= functions.size() && functions[position - 1]) {

@@ -1,9 +1,9 @@
 // Keyboard state for scripts, drained from the object's own event queue when asked.
 #include "corelib/allegro_stuff/keyboard.h"
 
+#include "corelib/allegro_stuff/large_print.h"
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/quick_keys.h"
-#include "corelib/misc/large_print.h"
 
 namespace {
 

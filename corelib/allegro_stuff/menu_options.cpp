@@ -6,7 +6,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/misc/player_settings.h"
+#include "corelib/allegro_stuff/player_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "corelib/allegro_stuff/allegro_handles.h"
-#include "corelib/misc/player_settings.h"
+#include "corelib/allegro_stuff/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 

@@ -13,9 +13,10 @@
 #include <allegro5/allegro_acodec.h>
 
 #include "corelib/allegro_stuff/output_watch.h"
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound_units.h"
-#include "corelib/misc/game_window.h"
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
+#include "corelib/audio_file/frame_block.h"
 
 int sound::sounds = 0;
 ALLEGRO_VOICE* sound::voice = nullptr;
@@ -146,46 +147,16 @@ ALLEGRO_SAMPLE* load_sample_file(const std::string& file) {
 
 namespace {
 
+void* allegro_realloc(void* p, size_t n) {
+    return al_realloc(p, n);
+}
+void allegro_free(void* p) {
+    al_free(p);
+}
+
 // 16-bit frames in a block that grows as they are decoded; al_free releases it, so it can be
-// handed to al_create_sample as its own.
-class pcm_block {
-  public:
-    explicit pcm_block(int channels) : channels_(static_cast<size_t>(channels)) {}
-    ~pcm_block() { al_free(data_); }
-    pcm_block(const pcm_block&) = delete;
-    pcm_block& operator=(const pcm_block&) = delete;
-
-    bool append(const double* samples, int frames) {
-        const size_t need = size_ + static_cast<size_t>(frames);
-        if (need > capacity_) {
-            size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
-            if (grown < need) grown = need;
-            void* p = al_realloc(data_, grown * channels_ * sizeof(int16_t));
-            if (!p) return false;
-            data_ = static_cast<int16_t*>(p);
-            capacity_ = grown;
-        }
-        to_pcm(samples, static_cast<size_t>(frames) * channels_, data_ + size_ * channels_);
-        size_ = need;
-        return true;
-    }
-    size_t size() const { return size_; }
-    // The block trimmed to its content, for the caller to own.
-    int16_t* release() {
-        if (void* p = al_realloc(data_, size_ * channels_ * sizeof(int16_t)))
-            data_ = static_cast<int16_t*>(p);
-        int16_t* out = data_;
-        data_ = nullptr;
-        size_ = capacity_ = 0;
-        return out;
-    }
-
-  private:
-    int16_t* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-    size_t channels_;
-};
+// handed to al_create_sample as its own, with a frame count that fits its unsigned length.
+using pcm_block = frame_block<int16_t, allegro_realloc, allegro_free>;
 
 // Gives an instance another sample. The library resets the instance's gain, pan, speed and play
 // mode when it does; a sound keeps its own.
@@ -215,17 +186,18 @@ ALLEGRO_SAMPLE* decode_sample(audio_decoder& decoder, int max_frames, bool* cut)
     if (channels != 1 && channels != 2) return nullptr;
     // Only a file that says it is long is cut short; one that does not say is read whole.
     if (max_frames > 0 && decoder.stated_seconds() <= long_file_seconds) max_frames = 0;
-    pcm_block block(channels);
-    const audio_decoder::sink keep = [&block](const double* samples, int frames) {
-        return block.append(samples, frames);
+    pcm_block block(channels, static_cast<size_t>(UINT_MAX));
+    const audio_decoder::sink keep = [&block, channels](const double* samples, int frames) {
+        int16_t* at = block.extend(frames);
+        if (!at) return false;
+        to_pcm(samples, static_cast<size_t>(frames) * static_cast<size_t>(channels), at);
+        return true;
     };
     if (decoder.decode(max_frames, keep)) {
         if (cut) *cut = true;
         decoder.finish(keep);
     }
-    if (decoder.out_of_memory() || block.size() == 0 ||
-        block.size() > static_cast<size_t>(UINT_MAX))
-        return nullptr;
+    if (decoder.out_of_memory() || block.size() == 0) return nullptr;
     const auto frames = static_cast<unsigned>(block.size());
     int16_t* pcm = block.release();
     ALLEGRO_SAMPLE* sample =

@@ -9,12 +9,13 @@
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/text_screens.h"
-#include "corelib/soundplayer/learn_sounds.h"
-#include "corelib/soundplayer/soundplayer.h"
 
 const char* const supporter_url = "https://support.3qx.example/gloam-manor";
 
 namespace {
+
+std::function<void(sound*, int, int, float)> fade;
+std::function<void(std::string)> learn_sounds;
 
 bool resource_readable(const char* name) {
     std::FILE* f = std::fopen((resources_path() + name).c_str(), "r");
@@ -32,7 +33,10 @@ std::unique_ptr<sound> cue(const std::string& file) {
 }
 
 void fade_music(sound& music) {
-    fade(&music, 0, -50, 2.5f);
+    if (fade)
+        fade(&music, 0, -50, 2.5f);
+    else
+        music.stop();
 }
 
 // When the desktop cannot open the page, the player hears where it is instead, with the address
@@ -49,6 +53,12 @@ void open_supporter_page() {
 }
 
 } // namespace
+
+void set_generic_menu_sound_helpers(std::function<void(sound*, int, int, float)> fade_with,
+                                    std::function<void(std::string)> learn_sounds_menu) {
+    fade = std::move(fade_with);
+    learn_sounds = std::move(learn_sounds_menu);
+}
 
 std::string generic_menu(std::vector<std::string> extra_items, std::string music,
                          bool learn_sounds_yes, std::string select, std::string move) {
@@ -100,7 +110,7 @@ std::string generic_menu(std::vector<std::string> extra_items, std::string music
         }
         if (learn_sounds_yes && ((pos == 3 && do_instructions) || (pos == 2 && !do_instructions))) {
             if (has_music) fade_music(music_sound);
-            learn_sounds("");
+            if (learn_sounds) learn_sounds("");
             if (has_music) {
                 music_sound.set_gain(0);
                 music_sound.play();

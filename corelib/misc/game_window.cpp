@@ -9,10 +9,10 @@
 #include <allegro5/allegro_audio.h>
 #include <unistd.h>
 
+#include "corelib/allegro_stuff/large_print.h"
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/misc/error_log.h"
-#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
-#include "corelib/soundplayer/soundplayer.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ ALLEGRO_DISPLAY* fail(int* errors, int code, const char* message, bool window_wa
     return nullptr;
 }
 
-bool audio_was_uninstalled = false;
+std::function<void()> before_teardown;
 
 // Xlib calls this, on whichever thread noticed, when the X server has gone away, and would end
 // the process with exit(1) if it returned; the exit handlers would then wait for ever in
@@ -72,35 +72,7 @@ void uninstall_keyboard() {
     if (al_is_keyboard_installed()) al_uninstall_keyboard();
 }
 
-unsigned generation = 0;
-
-void uninstall_system() {
-    if (!al_is_system_installed()) return;
-    al_uninstall_system();
-    ++generation;
-}
-
 } // namespace
-
-bool install_audio_subsystem() {
-    if (al_is_audio_installed()) return true;
-    if (audio_was_uninstalled) return false;
-    return al_install_audio();
-}
-
-void uninstall_audio_subsystem() {
-    if (!al_is_audio_installed()) return;
-    al_uninstall_audio();
-    audio_was_uninstalled = true;
-}
-
-unsigned platform_generation() {
-    return generation;
-}
-
-bool audio_ready() {
-    return al_is_system_installed() && al_is_audio_installed();
-}
 
 ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int* errors) {
     if (errors) *errors = GAME_WINDOW_OK;
@@ -117,14 +89,14 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
                     gameTitle);
 
     if (!install_audio_subsystem()) {
-        uninstall_system();
+        uninstall_platform_system();
         return fail(errors, GAME_WINDOW_NO_AUDIO, "Could not install audio subsystem.\n",
                     show_window, gameTitle);
     }
 
     if (!al_is_acodec_addon_initialized() && !al_init_acodec_addon()) {
         uninstall_audio();
-        uninstall_system();
+        uninstall_platform_system();
         return fail(errors, GAME_WINDOW_NO_CODECS, "Could not initialize codec routines.\n",
                     show_window, gameTitle);
     }
@@ -133,7 +105,7 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
 
     if (!al_is_keyboard_installed() && !al_install_keyboard()) {
         uninstall_audio();
-        uninstall_system();
+        uninstall_platform_system();
         return fail(errors, GAME_WINDOW_NO_KEYBOARD, "Could not install keyboard hooks.\n", true,
                     gameTitle);
     }
@@ -145,7 +117,7 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
     if (!display) {
         uninstall_audio();
         uninstall_keyboard();
-        uninstall_system();
+        uninstall_platform_system();
         return fail(errors, GAME_WINDOW_NO_DISPLAY, "Could not create display.\n", true, gameTitle);
     }
     window_failure.clear();
@@ -165,12 +137,16 @@ bool tell_why_no_window() {
     return true;
 }
 
+void set_end_game_cleanup(std::function<void()> cleanup) {
+    before_teardown = std::move(cleanup);
+}
+
 int end_game(ALLEGRO_DISPLAY* display) {
-    sound_cleanup();
+    if (before_teardown) before_teardown();
     uninstall_audio();
     uninstall_keyboard();
     large_print::close();
     if (display) al_destroy_display(display);
-    uninstall_system();
+    uninstall_platform_system();
     return 0;
 }

@@ -4,13 +4,23 @@
 #include <cstdio>
 #include <memory>
 
-#include "corelib/menu_helper/menu_helper.h"
+#include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/misc/resources_path.h"
 
 namespace {
 
 // One line, or one piece of a long line, as read with a buffer of this size.
 constexpr size_t line_buffer_size = 32768;
+
+// One item per line, as create_menu makes a menu of texts alone; the menu helpers sit above the
+// text screens, so the screens fill their menu themselves.
+std::unique_ptr<dynamic_menu> menu_of(const std::vector<std::string>& lines) {
+    std::unique_ptr<dynamic_menu> menu(new dynamic_menu(static_cast<unsigned int>(lines.size())));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            menu->add_item_text(lines[i], static_cast<unsigned int>(i + 1), nullptr, nullptr);
+    return menu;
+}
 
 struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -19,7 +29,7 @@ struct file_closer {
 void text_screen(const char* file, const char* prompt) {
     std::vector<std::string> lines;
     if (!read_text_lines(resources_path() + file, lines)) return;
-    std::unique_ptr<dynamic_menu> menu(create_menu(lines, {}, {}, {}));
+    std::unique_ptr<dynamic_menu> menu = menu_of(lines);
     menu->run_extended("", prompt, 1, true);
 }
 
@@ -54,11 +64,10 @@ void instructions() {
 }
 
 void credits(ALLEGRO_DISPLAY* disp, std::string gameName) {
-    std::unique_ptr<dynamic_menu> menu(create_menu(
+    std::unique_ptr<dynamic_menu> menu = menu_of(
         {gameName + "! brought to you by 3QX Solutions!",
          "Engine, menus and sound programming: the 3QX Solutions engine team.",
-         "Game design, sound design and testing: the Gloam Manor team.", "Back to main menu"},
-        {}, {}, {}));
+         "Game design, sound design and testing: the Gloam Manor team.", "Back to main menu"});
     menu->set_display(disp);
     menu->run_extended("", "", 1, true);
 }

@@ -1,7 +1,6 @@
 // Speech through speech-dispatcher over one connection shared by every reader.
 #include "corelib/screen-reader/screen_reader.h"
 
-#include "corelib/misc/large_print.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 #include "corelib/screen-reader/ssip_client.h"
@@ -12,6 +11,16 @@ ssip_client* screen_reader::sd = nullptr;
 bool screen_reader::is_linux = true;
 bool screen_reader::windows = false;
 bool screen_reader::mac = false;
+
+namespace {
+
+std::function<void(const std::string&)> spoken;
+
+} // namespace
+
+void on_spoken(std::function<void(const std::string&)> listener) {
+    spoken = std::move(listener);
+}
 
 screen_reader::screen_reader() {
     ++classes;
@@ -134,7 +143,7 @@ bool screen_reader::speak_sd(std::string text) {
     if (!say(fit)) return false;
     speech_history::record(fit);
     // Shown only once the service has it, so that drawing never holds speech back.
-    large_print::caption(fit);
+    if (spoken) spoken(fit);
     return true;
 }
 

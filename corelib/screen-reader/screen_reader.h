@@ -1,9 +1,14 @@
 // Speech for scripts and menus: one entry per speech back-end; speech-dispatcher is the live one.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ssip_client;
+
+// Told every text the service has accepted (the large-print view shows it as a caption); the
+// view sits above speech and names itself here at start-up. An empty function stops the calls.
+void on_spoken(std::function<void(const std::string&)> listener);
 
 class screen_reader {
   public:

@@ -12,7 +12,7 @@
 
 #include <AL/alext.h>
 
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 ALCdevice* sound3d::device = nullptr;
 ALCcontext* sound3d::context = nullptr;

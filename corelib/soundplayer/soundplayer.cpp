@@ -34,26 +34,8 @@ void fade(sound* s, int start, int end, float time) {
     s->stop();
 }
 
-bool wait_sound_end(sound& s, double poll, const std::function<bool()>& stop_early) {
-    if (!al_is_system_installed()) return !s.is_playing();
-    const double deadline = al_get_time() + s.seconds_left() + sound_wait_margin;
-    while (s.is_playing()) {
-        if (al_get_time() >= deadline || (stop_early && stop_early())) return false;
-        // A lost output is noticed and rebuilt meanwhile (sound.h).
-        sound::tend_output();
-        al_rest(poll);
-        quick_keys::look();
-    }
-    return true;
-}
-
 bool play_sound_wait(sound* s) {
-    if (!s || !s->play()) {
-        log("Could not play sound file.\n");
-        return false;
-    }
-    wait_sound_end(*s, wait_poll_time);
-    return true;
+    return play_to_end(s);
 }
 
 bool play_sound_wait(const std::string& file) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 #include "tests/unit/sound_files.h"
 
 namespace {

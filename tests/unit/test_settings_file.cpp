@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corelib/misc/settings_file.h"
+#include "corelib/allegro_stuff/settings_file.h"
 
 namespace {
 

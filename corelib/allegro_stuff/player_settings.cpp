@@ -1,5 +1,5 @@
 // The player's settings in force: read from their data folder, applied to sound and speech, saved.
-#include "corelib/misc/player_settings.h"
+#include "corelib/allegro_stuff/player_settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound.h"
-#include "corelib/misc/error_log.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/sound3d/sound3d.h"
 
@@ -141,7 +141,7 @@ void use_settings_folder(const std::string& folder) {
     bool has_large_print = false;
     if (absolute && read_bounded(folder + settings_file_name, text)) {
         settings_read r = parse_settings(text);
-        if (!r.problem.empty()) log(r.problem + "\n");
+        if (!r.problem.empty()) platform_log(r.problem + "\n");
         loaded = r.values;
         has_large_print = r.has_large_print;
     }
@@ -170,6 +170,6 @@ void change_settings(const player_settings& s) {
         write_failure_logged = false;
         return;
     }
-    if (!write_failure_logged) log("Could not write settings file!\n");
+    if (!write_failure_logged) platform_log("Could not write settings file!\n");
     write_failure_logged = true;
 }

@@ -1,6 +1,6 @@
 // Sound files are local regular files: a name with a scheme, a device, a FIFO or a socket could
 // block a decoder's open or read for ever, or feed it without end.
-#include "corelib/misc/local_file.h"
+#include "corelib/audio_file/local_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Decoding a whole audio file to interleaved 64-bit float samples at 44100 Hz, with FFmpeg.
-#include "corelib/sound3d/avformat.h"
+#include "corelib/audio_file/avformat.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,7 +22,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "corelib/misc/local_file.h"
+#include "corelib/audio_file/frame_block.h"
+#include "corelib/audio_file/local_file.h"
 
 namespace {
 
@@ -447,56 +448,9 @@ void audio_decoder::finish(const sink& out) {
 
 namespace {
 
-// The result under construction. It grows geometrically, so a long file costs few reallocations
-// (and glibc moves large blocks by remapping their pages rather than copying them).
-class sample_block {
-  public:
-    explicit sample_block(int channels) : channels_(static_cast<size_t>(channels)) {}
-    ~sample_block() { std::free(data_); }
-    sample_block(const sample_block&) = delete;
-    sample_block& operator=(const sample_block&) = delete;
-
-    // Appends frames, false when memory (or the int frame count the result is reported in)
-    // runs out.
-    bool append(const double* samples, int frames) {
-        const size_t need = size_ + static_cast<size_t>(frames);
-        if (need > static_cast<size_t>(INT_MAX)) return false;
-        if (need > capacity_) {
-            size_t grown = capacity_ < 4096 ? 4096 : capacity_ * 2;
-            if (grown < need) grown = need;
-            if (grown > static_cast<size_t>(INT_MAX)) grown = static_cast<size_t>(INT_MAX);
-            void* p = std::realloc(data_, grown * channels_ * sizeof(double));
-            if (!p) return false;
-            data_ = static_cast<double*>(p);
-            capacity_ = grown;
-        }
-        std::memcpy(data_ + size_ * channels_, samples,
-                    static_cast<size_t>(frames) * channels_ * sizeof(double));
-        size_ = need;
-        return true;
-    }
-    int size() const { return static_cast<int>(size_); }
-
-    // Hands the block over, trimmed to its content; null when nothing was decoded.
-    double* release() {
-        double* out = data_;
-        if (size_ == 0) {
-            std::free(out);
-            out = nullptr;
-        } else if (void* p = std::realloc(out, size_ * channels_ * sizeof(double))) {
-            out = static_cast<double*>(p);
-        }
-        data_ = nullptr;
-        size_ = capacity_ = 0;
-        return out;
-    }
-
-  private:
-    double* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-    size_t channels_;
-};
+// The result under construction, given to the caller to free with free(); its frame count is
+// reported as an int.
+using sample_block = frame_block<double, std::realloc, std::free>;
 
 } // namespace
 
@@ -517,9 +471,13 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
     // Only a file that says it is long is cut short; one that does not say is read whole.
     if (max_frames > 0 && decoder.stated_seconds() <= longer_than) max_frames = 0;
 
-    sample_block block(decoder.channels());
-    const audio_decoder::sink keep = [&block](const double* samples, int frames) {
-        return block.append(samples, frames);
+    sample_block block(decoder.channels(), static_cast<size_t>(INT_MAX));
+    const size_t channel_count = static_cast<size_t>(decoder.channels());
+    const audio_decoder::sink keep = [&block, channel_count](const double* samples, int frames) {
+        double* at = block.extend(frames);
+        if (!at) return false;
+        std::memcpy(at, samples, static_cast<size_t>(frames) * channel_count * sizeof(double));
+        return true;
     };
     if (decoder.decode(max_frames, keep)) {
         // Enough for the caller; the rest of the file is left unread.
@@ -531,7 +489,7 @@ int decode_audio_file(const char* path, double** data, int* size, int* channels,
         return -1;
     }
 
-    *size = block.size();
+    *size = static_cast<int>(block.size());
     *data = block.release();
     return 0;
 }

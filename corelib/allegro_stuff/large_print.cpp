@@ -1,5 +1,5 @@
 // The large-print view: what the window shows, when it is drawn, the player's keys.
-#include "corelib/misc/large_print.h"
+#include "corelib/allegro_stuff/large_print.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "corelib/misc/error_log.h"
-#include "corelib/misc/player_settings.h"
+#include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/allegro_stuff/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
@@ -154,7 +154,7 @@ void look_for_font() {
             why = "the font " + candidate + " could not be loaded";
     }
     if (!why.empty()) {
-        log("Large print is off: " + why + ".\n");
+        platform_log("Large print is off: " + why + ".\n");
         return;
     }
     font_path = candidate;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "corelib/misc/settings_file.h"
+#include "corelib/allegro_stuff/settings_file.h"
 
 // The file's name inside the player's data folder.
 constexpr const char* settings_file_name = "settings.json";
