@@ -54,11 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.stop();
         }
     }
-    // Every input is a new file under the same name: drop it from the class-wide cache.
-    auto cached = sound::samples.find(file.path());
-    if (cached != sound::samples.end()) {
-        al_destroy_sample(cached->second);
-        sound::samples.erase(cached);
-    }
+    // Every input is a new file under the same name: drop it from the class-wide cache, with
+    // any decoding of it still to come.
+    sound::drop_cached(file.path());
     return 0;
 }

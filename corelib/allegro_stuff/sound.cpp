@@ -844,6 +844,19 @@ void sound::fit_sample(const std::string& file, size_t frames) {
     al_destroy_sample(old);
 }
 
+bool sound::drop_cached(const std::string& file) {
+    for (const sound* s : live_sounds)
+        if (s->file_name == file && s->live_instance()) return false;
+    // The decoding still to come writes into the sample's own buffer: it goes first.
+    filling.erase(file);
+    partial_files.erase(file);
+    auto cached = samples.find(file);
+    if (cached == samples.end()) return true;
+    al_destroy_sample(cached->second);
+    samples.erase(cached);
+    return true;
+}
+
 void sound::finish_filling(const std::string& file) {
     auto it = filling.find(file);
     if (it == filling.end()) return;

@@ -67,6 +67,10 @@ class sound {
     static ALLEGRO_VOICE* voice;
     static std::map<std::string, ALLEGRO_MIXER*> mixers;
     static std::map<std::string, ALLEGRO_SAMPLE*> samples;
+    // Forgets a file's cached sample and whatever of it is still to be decoded, so that a file
+    // written anew under the same name loads afresh. False, and nothing forgotten, while a copy
+    // still uses it.
+    static bool drop_cached(const std::string& file);
 
   private:
     struct instance_deleter {
