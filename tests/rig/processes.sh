@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Process helpers shared by the rig (with-services.sh) and the test library (tests/e2e/lib.sh):
-# a cheap pause, whether a process lives, stopping one, whether a unix socket listens.
+# a cheap pause, whether a process lives and when it started, stopping one, whether a unix socket
+# listens. The watchdog (watchdog.sh) uses them too.
 
 # A pause that starts no process (a read from a pipe that nobody writes to, with a time-out):
 # many tests poll at once, so polling stays cheap.
@@ -28,13 +29,15 @@ _ours() {
   [[ $state != Z && ($ppid == "$$" || $ppid == "$BASHPID") ]]
 }
 
-# _start_time PID: when PID started (clock ticks since boot); nothing if it is gone.
+# _start_time PID: when PID started (clock ticks since boot), which tells it from a later process
+# given the same PID; nothing if it is gone or a zombie.
 _start_time() {
   local stat
   local -a f
   { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 0
   read -r -a f <<<"${stat##*) }"
-  printf '%s\n' "${f[19]}"
+  [[ ${f[0]} != Z ]] && printf '%s\n' "${f[19]}"
+  return 0
 }
 
 # _stop_pid PID [SIGNAL] [NAME]: signal PID (TERM unless given), give it 3 s, then kill it,

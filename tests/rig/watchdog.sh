@@ -10,6 +10,9 @@
 # Run without RIG_DIR in its own environment, or it would find itself; started with setsid --fork,
 # so that whoever kills the rig's process tree or group (ctest's time-out does) leaves it alone.
 set -uo pipefail
+# _start_time and _nap.
+# shellcheck source=tests/rig/processes.sh
+source "${BASH_SOURCE[0]%/*}/processes.sh"
 
 # tagged DIR: PIDs of live processes whose environment holds RIG_DIR=DIR.
 tagged() {
@@ -48,20 +51,10 @@ fi
 
 dir=$1 rig=$2
 
-# start_of PID: the process's start time, which tells it from a later one given the same PID.
-start_of() {
-  local stat
-  { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
-  stat=${stat##*) }
-  read -r -a f <<<"$stat"
-  [[ ${f[0]} != Z ]] && printf '%s\n' "${f[19]}"
-}
-
-born=$(start_of "$rig") || born=gone
-# A read that nobody will ever answer is a pause that costs no process.
-exec {nap}<> <(:)
-while [[ $born != gone && $(start_of "$rig") == "$born" ]]; do
-  read -r -t 0.25 -u "$nap" || true
+born=$(_start_time "$rig")
+[[ -n $born ]] || born=gone
+while [[ $born != gone && $(_start_time "$rig") == "$born" ]]; do
+  _nap 0.25
 done
 sweep "$dir"
 [[ ${RIG_KEEP:-0} == 1 ]] || rm -rf -- "$dir"
