@@ -2,32 +2,26 @@
 #include "corelib/allegro_stuff/large_print.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <cmath>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/allegro_stuff/print_fit.h"
+#include "corelib/allegro_stuff/print_font.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"
 
-extern char** environ;
-
 namespace large_print {
 
 namespace {
-
-// DejaVu Sans Bold from Debian's fonts-dejavu-core, where that package puts it.
-const char* const known_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // In the order of print_colour_names.
 struct colours {
@@ -44,8 +38,7 @@ static_assert(sizeof schemes / sizeof schemes[0] == print_colour_count, "a schem
 const double scales[] = {0.6, 0.75, 0.9, 1.0, 1.2, 1.45, 1.75};
 static_assert(sizeof scales / sizeof scales[0] == print_size_max, "a factor per size");
 
-// No text is drawn smaller than this many pixels, whatever the window.
-constexpr int smallest_px = 16;
+using print_fit::smallest_px;
 // Text measured once at this size stands for every size: a font's widths and line height grow
 // in proportion to its size, so only the size finally chosen has to be loaded.
 constexpr int measuring_px = 47;
@@ -84,39 +77,6 @@ bool blank_shown = false;
 // The newest key event acted on: every keyboard queue gets its own copy of each event.
 double newest_key = -1;
 
-bool readable(const std::string& path) {
-    return !path.empty() && access(path.c_str(), R_OK) == 0;
-}
-
-// fontconfig's answer for a pattern, through its command-line tool; "" when there is none.
-std::string ask_fontconfig(const char* pattern) {
-    int out[2];
-    if (pipe(out) != 0) return std::string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("fc-match"), const_cast<char*>("-f"),
-                    const_cast<char*>("%{file}"), const_cast<char*>(pattern), nullptr};
-    pid_t pid;
-    const bool started = posix_spawnp(&pid, "fc-match", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string answer;
-    if (started) {
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
-        int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    ::close(out[0]);
-    return answer;
-}
-
 bool addons_ready() {
     if (!al_is_system_installed()) return false;
     if (!al_is_font_addon_initialized() && !al_init_font_addon()) return false;
@@ -124,68 +84,33 @@ bool addons_ready() {
     return true;
 }
 
-// A font the player names in GLOAM_MANOR_FONT is the only one tried; otherwise DejaVu Sans Bold
-// where Debian puts it, else whatever fontconfig offers for it or for a bold sans-serif.
 void look_for_font() {
     font_looked_for = true;
-    std::string why;
-    std::string candidate;
-    if (const char* own = std::getenv("GLOAM_MANOR_FONT"); own && *own) {
-        candidate = own;
-        if (!readable(candidate)) why = "the font " + candidate + " cannot be read";
-    } else if (readable(known_font)) {
-        candidate = known_font;
-    } else {
-        for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold"}) {
-            candidate = ask_fontconfig(pattern);
-            if (readable(candidate)) break;
-            candidate.clear();
-        }
-        if (candidate.empty())
-            why = "no font was found (install fonts-dejavu-core for DejaVu Sans Bold)";
-    }
+    print_font_found found = find_print_font();
+    std::string why = found.why_not;
     if (why.empty() && !addons_ready()) why = "the font add-ons could not be started";
     if (why.empty()) {
         ALLEGRO_FONT* probe =
-            al_load_ttf_font(candidate.c_str(), smallest_px, ALLEGRO_TTF_MONOCHROME);
+            al_load_ttf_font(found.path.c_str(), smallest_px, ALLEGRO_TTF_MONOCHROME);
         if (probe)
             al_destroy_font(probe);
         else
-            why = "the font " + candidate + " could not be loaded";
+            why = "the font " + found.path + " could not be loaded";
     }
     if (!why.empty()) {
         platform_log("Large print is off: " + why + ".\n");
         return;
     }
-    font_path = candidate;
+    font_path = found.path;
 }
 
 ALLEGRO_COLOR colour(const unsigned char (&c)[3]) {
     return al_map_rgb(c[0], c[1], c[2]);
 }
 
-// Text is drawn only at these sizes, each an eighth larger than the one before, so that the
-// screens share a few loaded fonts: loading one and drawing its letters the first time is what
-// drawing costs most.
-constexpr int size_steps[] = {16, 18, 20,  23,  26,  29,  33,  37,  42,  47,  53,  60,  67, 75,
-                              85, 95, 107, 120, 135, 152, 171, 193, 217, 244, 275, 309, 348};
-constexpr int size_step_count = sizeof size_steps / sizeof size_steps[0];
-
-// The step of the largest size not above px (the smallest when px is below it).
-int step_of(int px) {
-    int step = 0;
-    while (step + 1 < size_step_count && size_steps[step + 1] <= px)
-        ++step;
-    return step;
-}
-
-int rounded(int px) {
-    return size_steps[step_of(px)];
-}
-
 // Fonts by pixel size, kept while the window lives.
 ALLEGRO_FONT* font_at(int px) {
-    px = rounded(px);
+    px = print_fit::rounded(px);
     auto found = fonts.find(px);
     if (found != fonts.end()) {
         found->second.used = draws;
@@ -226,19 +151,30 @@ std::string drawable(const std::string& text) {
     return fit.substr(first, last - first + 1);
 }
 
+// Lines a text wraps into, and the widest of them.
 struct wrap_count {
-    int lines = 0;
+    ALLEGRO_FONT* font;
+    int lines = 0, widest = 0;
 };
 
-bool count_line(int, const char*, int, void* extra) {
-    ++static_cast<wrap_count*>(extra)->lines;
+bool count_line(int, const char* text, int size, void* extra) {
+    auto* count = static_cast<wrap_count*>(extra);
+    ++count->lines;
+    ALLEGRO_USTR_INFO info;
+    const ALLEGRO_USTR* piece = al_ref_buffer(&info, text, static_cast<std::size_t>(size));
+    count->widest = std::max(count->widest, al_get_ustr_width(count->font, piece));
     return true;
 }
 
-int wrapped_lines(ALLEGRO_FONT* f, int width, const std::string& text) {
-    wrap_count count;
+wrap_count wrapped(ALLEGRO_FONT* f, int width, const std::string& text) {
+    wrap_count count{f};
     al_do_multiline_text(f, static_cast<float>(width), text.c_str(), count_line, &count);
-    return std::max(count.lines, 1);
+    count.lines = std::max(count.lines, 1);
+    return count;
+}
+
+int wrapped_lines(ALLEGRO_FONT* f, int width, const std::string& text) {
+    return wrapped(f, width, text).lines;
 }
 
 // Draws text wrapped to the width from y down; returns the height it took.
@@ -252,28 +188,37 @@ int draw_wrapped(ALLEGRO_FONT* f, ALLEGRO_COLOR c, int x, int y, int width, int 
     return wrapped_lines(f, width, text) * line;
 }
 
-bool fits_at(int px, const std::string& text, int width, int height) {
-    ALLEGRO_FONT* ruler = font_at(measuring_px);
-    if (!ruler) return false;
-    const double k = static_cast<double>(measuring_px) / px;
-    const int lines = wrapped_lines(ruler, static_cast<int>(width * k), text);
-    return lines * al_get_font_line_height(ruler) <= height * k;
+// Far more than any window: a text with a word wider than the view at a size does not fit.
+constexpr int too_tall = INT_MAX / 8;
+
+// The height of texts drawn one under another, each wrapped to the width, at a size: measured
+// with the ruler and scaled.
+print_fit::height_at measured(std::vector<std::string> texts, int width) {
+    return [texts = std::move(texts), width](int px) {
+        ALLEGRO_FONT* ruler = font_at(measuring_px);
+        if (!ruler) return too_tall;
+        const double k = static_cast<double>(measuring_px) / px;
+        const int ruler_width = static_cast<int>(width * k);
+        int lines = 0;
+        for (const std::string& text : texts) {
+            const wrap_count count = wrapped(ruler, ruler_width, text);
+            if (count.widest > ruler_width) return too_tall;
+            lines += count.lines;
+        }
+        return static_cast<int>(std::ceil(lines * al_get_font_line_height(ruler) / k));
+    };
 }
 
-// The largest size, up to the ceiling, at which the text wrapped to the width fits the height;
-// the smallest size when none does.
-ALLEGRO_FONT* largest_fitting(const std::string& text, int width, int height, int ceiling) {
-    int high = step_of(ceiling);
-    if (fits_at(size_steps[high], text, width, height)) return font_at(size_steps[high]);
-    int low = 0;
-    while (high - low > 1) {
-        const int middle = (low + high) / 2;
-        if (fits_at(size_steps[middle], text, width, height))
-            low = middle;
-        else
-            high = middle;
-    }
-    return font_at(size_steps[low]);
+// The title, the status line and the menu's intro: what heads the view.
+std::vector<std::string> heading_texts() {
+    std::vector<std::string> texts;
+    for (const std::string* text : {&title_text, &status_text, &heading_text})
+        if (!text->empty()) texts.push_back(*text);
+    return texts;
+}
+
+std::string place_text() {
+    return std::to_string(focus_position) + " of " + std::to_string(focus_count);
 }
 
 void draw() {
@@ -289,56 +234,52 @@ void draw() {
     ++draws;
     forget_unused_fonts();
     const int w = al_get_display_width(window), h = al_get_display_height(window);
-    const double k = scales[scale];
     const int margin = std::max(8, w / 40);
+    const int gap = margin / 2;
     const int width = std::max(1, w - 2 * margin);
-    const int small_px = static_cast<int>(h / 14.0 * k);
-    ALLEGRO_FONT* small = font_at(small_px);
-    if (!small) {
-        al_flip_display();
-        return;
-    }
     const ALLEGRO_COLOR text = colour(c.text), older = colour(c.older);
-    int y = margin / 2;
 
-    if (!title_text.empty())
-        y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, title_text);
-    if (!status_text.empty())
-        y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, status_text);
-    if (!heading_text.empty())
-        y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, heading_text);
-    y += margin / 2;
+    const std::vector<std::string> headings = heading_texts();
+    const bool placed = !focus_text.empty() && focus_count > 0;
+    print_fit::view_parts parts;
+    if (!headings.empty()) parts.heading = measured(headings, width);
+    if (!focus_text.empty()) parts.item = measured({focus_text}, width);
+    if (placed) parts.place = measured({place_text()}, width);
+    const print_fit::view_sizes sizes = print_fit::fit_view(h, gap, scales[scale], parts);
 
-    // The line in focus takes the middle, the captions the rest below it.
-    const int bottom = h - margin / 2;
+    int y = gap;
+    if (!headings.empty()) {
+        ALLEGRO_FONT* small = font_at(sizes.heading_px);
+        if (small)
+            for (const std::string& heading : headings)
+                y += draw_wrapped(small, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, heading);
+    }
+    y += gap;
     int captions_top = y;
     if (!focus_text.empty()) {
-        const int line = static_cast<int>(h / 10.0 * k * 1.2);
-        const int room = (bottom - y) * 3 / 5 - line;
-        ALLEGRO_FONT* big = largest_fitting(focus_text, width, room, static_cast<int>(h / 6.5 * k));
-        if (big) {
+        if (ALLEGRO_FONT* big = font_at(sizes.item_px))
             y += draw_wrapped(big, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, focus_text);
-            if (focus_count > 0) {
-                const std::string where =
-                    std::to_string(focus_position) + " of " + std::to_string(focus_count);
-                ALLEGRO_FONT* place = font_at(static_cast<int>(h / 10.0 * k));
-                if (place)
-                    y += draw_wrapped(place, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, where);
-            }
-        }
-        captions_top = y + margin / 2;
+        if (placed)
+            if (ALLEGRO_FONT* place = font_at(sizes.place_px))
+                y +=
+                    draw_wrapped(place, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, place_text());
+        captions_top = y + gap;
     }
 
-    if (captions.empty()) {
+    // The captions have what is left, if a line of them fits there.
+    const int bottom = h - gap;
+    const int room = std::min(sizes.caption_room, bottom - captions_top);
+    if (captions.empty() || room < smallest_px) {
         al_flip_display();
         return;
     }
     // The line being said as large as fits, up to a size that leaves room for those before it.
-    const int pad = std::max(2, al_get_font_line_height(small) / 8);
-    const int ceiling = static_cast<int>(h / (focus_text.empty() ? 11.0 : 17.0) * k);
-    ALLEGRO_FONT* said =
-        largest_fitting(captions.back(), width - 2 * pad, bottom - captions_top, ceiling);
-    if (!said) {
+    ALLEGRO_FONT* ruler = font_at(smallest_px);
+    const int pad = ruler ? std::max(2, al_get_font_line_height(ruler) / 8) : 2;
+    const int said_px = print_fit::largest_fitting(measured({captions.back()}, width - 2 * pad),
+                                                   room, sizes.caption_ceiling);
+    ALLEGRO_FONT* said = font_at(said_px);
+    if (!said || al_get_font_line_height(said) > room) {
         al_flip_display();
         return;
     }
@@ -348,12 +289,13 @@ void draw() {
     std::size_t first = captions.size();
     while (first > 0) {
         const int need = wrapped_lines(said, width - 2 * pad, captions[first - 1]) * line + pad;
-        if (used + need > bottom - captions_top && first != captions.size()) break;
+        if (used + need > room && first != captions.size()) break;
         used += need;
         --first;
     }
-    al_set_clipping_rectangle(0, captions_top, w, std::max(0, bottom - captions_top));
-    int at = std::max(captions_top, bottom - used);
+    const int top = bottom - room;
+    al_set_clipping_rectangle(0, top, w, room);
+    int at = std::max(top, bottom - used);
     for (std::size_t i = first; i < captions.size(); ++i) {
         const bool newest = i + 1 == captions.size();
         const int tall = wrapped_lines(said, width - 2 * pad, captions[i]) * line;
@@ -494,6 +436,10 @@ void close() {
 
 void caption(const std::string& text) {
     const std::string fit = drawable(text);
+    if (fit.empty() && !captions.empty()) {
+        captions.clear();
+        changed = true;
+    }
     // What stands large on screen already is not repeated below it.
     const bool on_screen =
         !fit.empty() &&

@@ -16,7 +16,8 @@ void open(ALLEGRO_DISPLAY* display);
 void close();
 
 // Something was said: it joins the captions, and the window is redrawn if what it shows changed.
-// Called only once the text has gone to the speech service.
+// Called only once the text has gone to the speech service. "": the game silenced its speech, and
+// what it said has passed: the captions go.
 void caption(const std::string& text);
 // The screen's title (the room, the game); the status line a game keeps; "" clears either.
 void title(const std::string& text);

@@ -150,6 +150,8 @@ bool screen_reader::speak_sd(std::string text) {
 // An empty text still cancels: scripts interrupt with "" to silence speech.
 bool screen_reader::speak_sd_interrupt(std::string text) {
     if (!cancel()) return false;
+    // Silenced: what was being said has passed, and a view of it should say so.
+    if (spoken && speech_text(text).empty()) spoken(std::string());
     return speak_sd(text);
 }
 

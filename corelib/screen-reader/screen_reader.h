@@ -7,7 +7,8 @@
 class ssip_client;
 
 // Told every text the service has accepted (the large-print view shows it as a caption); the
-// view sits above speech and names itself here at start-up. An empty function stops the calls.
+// view sits above speech and names itself here at start-up; "" when speech was silenced. An empty
+// function stops the calls.
 void on_spoken(std::function<void(const std::string&)> listener);
 
 class screen_reader {

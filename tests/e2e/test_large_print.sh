@@ -45,10 +45,11 @@ done
 echo "item at 640x480: $small px; at 1000x750: $large px"
 
 echo "--- the size keys"
-# item_now SAID: after the key's answer SAID, the item's height in the window.
+# item_now SAID: after the key's answer SAID, the item's height in the window (at the larger sizes
+# it takes two lines).
 item_now() {
   wait_spoken_line "$1" >&2
-  wait_window_line '^Survival mode$' >/dev/null
+  wait_window_line '^Survival( mode)?$' >/dev/null
   word_height Survival
 }
 forget_spoken; tap ctrl+minus
@@ -70,12 +71,12 @@ xdotool windowsize "$PROGRAM_WINDOW" 640 480
 echo "--- the colours: black on white, then yellow on black, then back"
 forget_spoken; tap ctrl+9
 wait_spoken_line "Large print, black on white."
-wait_window_line '^Survival mode$' >/dev/null
+wait_window_line '^Survival( mode)?$' >/dev/null
 mean=$(convert "$(window_png_file)" -format '%[fx:mean]' info:)
 awk -v m="$mean" 'BEGIN { exit !(m > 0.7) }' || fail "not black on white: mean $mean"
 forget_spoken; tap ctrl+9
 wait_spoken_line "Large print, yellow on black."
-wait_window_line '^Survival mode$' >/dev/null
+wait_window_line '^Survival( mode)?$' >/dev/null
 blue=$(convert "$(window_png_file)" -channel B -separate -format '%[fx:maxima]' info:)
 red=$(convert "$(window_png_file)" -channel R -separate -format '%[fx:maxima]' info:)
 [[ $blue == 0 && $red == 1 ]] || fail "not yellow on black: red up to $red, blue up to $blue"
@@ -94,7 +95,7 @@ window_dark || fail "the window did not stay black with the view off"
 grep -Fq '"large_print": false' "$settings" || fail "off is not kept: $(cat "$settings")"
 forget_spoken; tap ctrl+0
 wait_spoken_line "Large print on."
-wait_window_line '^Read instructions$' >/dev/null
+wait_window_line '^Read( instructions)?$' >/dev/null
 
 echo "--- a text screen: the current line large, with its place"
 first=$(grep -v '^$' README | sed -n 1p)
@@ -102,7 +103,7 @@ lines=$(grep -c . README)
 forget_spoken; tap Return
 wait_spoken_line "$(sed 's/3QX/3 Q X/g' <<<"$first")" 15
 text=$(wait_window_line "^1 of $lines\$")
-grep -Fq "Welcome to Gloam Manor" <<<"$text" || fail "the text screen's line is not shown: $text"
+grep -Fq "Welcome to Gloam" <<<"$text" || fail "the text screen's line is not shown: $text"
 forget_spoken; tap Down
 wait_spoken_prefix "Everything in the game"
 wait_window_line "^2 of $lines\$" >/dev/null
