@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "corelib/allegro_stuff/print_fit.h"
+#include "corelib/player/print_fit.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The large-print view's font file: the player's own, Debian's DejaVu Sans Bold, or fontconfig's.
-#include "corelib/allegro_stuff/print_font.h"
+#include "corelib/player/print_font.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The large-print view's sizes, from the window's height and the texts' heights at each size.
-#include "corelib/allegro_stuff/print_fit.h"
+#include "corelib/player/print_fit.h"
 
 #include <algorithm>
 
