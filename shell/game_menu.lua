@@ -289,8 +289,8 @@ end
 -- The room's name and walk-in sound; false when the player ends the run meanwhile. A room
 -- without a sound still waits for its name to be said.
 local function walk_into(run, room)
-  run_say(run, text_of(room.name), run.after_reader)
-  run.after_reader = false
+  run_say(run, text_of(room.name), run.after_reader or run.left)
+  run.after_reader, run.left = false, false
   local path = walk_in_path(room)
   local sound
   if path then
@@ -336,6 +336,9 @@ local function run_one(run, game_name)
   -- A keyboard of the shell's own would have gathered every key of the game by now.
   run.watch = tqx.keyboard()
   if outcome == "error" then tell_failure(game_name) end
+  -- A game answers Escape by returning nothing: the player left it, and whatever it was saying
+  -- (its instructions, say) is cut by what the run says next, as the menus cut it in single play.
+  run.left = outcome == "ok" and first == nil
   run.played = run.played + 1
   if outcome == "ok" and first == true then
     run.lost = run.lost + 1
@@ -408,7 +411,7 @@ function linear_play(survival)
     end
     if not going then break end
   end
-  say_and_wait(run_summary(run, mode, why), stopped or run.after_reader)
+  say_and_wait(run_summary(run, mode, why), stopped or run.after_reader or run.left)
 end
 
 -- One game's menu: play it or learn its sounds until the player goes back.
