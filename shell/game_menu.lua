@@ -323,8 +323,8 @@ local function run_one(run, game_name)
     if end_pressed_in_game() then error(run_ended, 0) end
     return rest(...)
   end
-  show_message = function(...)
-    reader(...)
+  show_message = function(lines, copy)
+    reader(lines, copy, true)
     run.after_reader = true
   end
   run.after_reader = false

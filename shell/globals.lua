@@ -149,20 +149,51 @@ local function copy_failed()
 end
 
 -- The reader's keys are told in full the first time in a session; after that a player knows them.
-local reader_keys_told = false
+-- The copy keys are told with the first message that can be copied, whatever was read before.
+local reader_keys_told, copy_keys_told = false, false
+local reader_keys = "Use up and down arrows to navigate, or space to read the whole message. "
+local copy_keys = "Press the letter c to copy the whole message to the clipboard, or shift+c " ..
+  "for the current line. "
+-- The keys that work everywhere, in the words the menus' F1 uses.
+local quick_keys = "Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 " ..
+  "and F4, game sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last " ..
+  "words again, shift F2 the ones before; control with plus or minus, larger or smaller print; " ..
+  "control 0, large print on or off; control 9, its colours."
 
-function show_message(lines, copy)
-  local current = 1
-  local help = "Use up and down arrows to navigate, or space to read the whole message. "
-  if copy then
-    help = help .. "Press the letter c to copy the whole message to the clipboard, or shift+c " ..
-      "for the current line. "
+-- What F1 or H says in the reader: all of its keys.
+-- In a run of games End is the run's own key.
+local function reader_help(copy, in_run)
+  local text = "Up and down arrows read the previous and the next line, Home and End the first " ..
+    "and the last; space reads the whole message. "
+  if in_run then
+    text = "Up and down arrows read the previous and the next line, Home the first; space " ..
+      "reads the whole message. End ends the run. "
   end
-  help = help .. "Press enter to continue."
-  if reader_keys_told then help = "Press enter to go on." end
+  if copy then text = text .. copy_keys end
+  return text .. "The letter u copies a web address on the line. Enter or escape goes on. " ..
+    quick_keys
+end
+
+-- show_message(lines, copy, in_run): in_run is true in a run of linear play or survival.
+function show_message(lines, copy, in_run)
+  local current = 1
+  local help
+  if not reader_keys_told then
+    help = reader_keys .. (copy and copy_keys or "") .. "Press enter to continue."
+  elseif copy and not copy_keys_told then
+    help = copy_keys .. "Press enter to go on."
+  else
+    help = "Press enter to go on."
+  end
   reader_keys_told = true
+  if copy then copy_keys_told = true end
   local function line_text() return lines[current] or "" end
   local function show_line() tqx.show_line(line_text(), current, #lines) end
+  local function go_to(line)
+    current = line
+    show_line()
+    say(spoken(line_text()), true)
+  end
 
   -- Nothing is interrupted: a game's last words are heard whole, then the result in the first
   -- line, then how to read on.
@@ -172,16 +203,15 @@ function show_message(lines, copy)
   while true do
     if kb:key_pressed(keys.KEY_SPACE) then say(spoken(table.concat(lines, " ")), true) end
     if kb:key_pressed(keys.KEY_DOWN) and #lines > 0 then
-      current = current + 1
-      if current > #lines then current = 1 end
-      show_line()
-      say(spoken(line_text()), true)
+      go_to(current < #lines and current + 1 or 1)
     end
     if kb:key_pressed(keys.KEY_UP) and #lines > 0 then
-      current = current - 1
-      if current < 1 then current = #lines end
-      show_line()
-      say(spoken(line_text()), true)
+      go_to(current > 1 and current - 1 or #lines)
+    end
+    if kb:key_pressed(keys.KEY_HOME) and #lines > 0 then go_to(1) end
+    if not in_run and kb:key_pressed(keys.KEY_END) and #lines > 0 then go_to(#lines) end
+    if kb:key_pressed(keys.KEY_F1) or kb:key_pressed(keys.KEY_H) then
+      say(reader_help(copy, in_run), true)
     end
     if kb:key_pressed(keys.KEY_C) then
       -- Shift counts when held, or when its press arrived with the C in one burst.

@@ -196,6 +196,12 @@ void dynamic_menu::flip() {
     if (al_is_system_installed() && al_get_current_display()) al_flip_display();
 }
 
+std::string dynamic_menu::help_text() const {
+    std::string text = menu_keys_help;
+    if (!keys_help.empty()) text += " " + keys_help;
+    return text + " " + quick_keys::spoken_help;
+}
+
 int dynamic_menu::run_empty(const std::string& filename, const std::string& text) {
     // Nothing to move to or choose: the intro still plays, and any of the keys that end a run
     // (Enter, Escape, Q) leaves with 0, as if the player had left the menu.
@@ -274,12 +280,15 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
             next = position == number_of_items ? 1 : position + 1;
             break;
         case menu_key::first:
-            if (position == 1) continue;
-            next = 1;
-            break;
         case menu_key::last:
-            if (position == number_of_items) continue;
-            next = number_of_items;
+            next = key == menu_key::first ? 1 : number_of_items;
+            // Already there: no move, but the player hears where that is.
+            if (next == position) {
+                const std::string& here = textarray[position - 1];
+                if (!here.empty())
+                    sr->speak_any_interrupt(spoken_item(here, position, number_of_items));
+                continue;
+            }
             break;
         case menu_key::leave:
             s->stop();
@@ -287,7 +296,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         case menu_key::choose:
             break;
         case menu_key::help:
-            sr->speak_any_interrupt(menu_keys_help);
+            sr->speak_any_interrupt(help_text());
             continue;
         case menu_key::none:
             next = letter_target(textarray, position, code);

@@ -44,6 +44,8 @@ class dynamic_menu {
     // For the engine's own menus: offered every key the menu does not use, with the highlighted
     // position (the settings menu's Left and Right).
     std::function<void(int keycode, unsigned int position)> other_keys;
+    // This menu's own keys in words, which F1 tells after the keys of every menu.
+    std::string keys_help;
 
   private:
     struct font_deleter {
@@ -60,6 +62,7 @@ class dynamic_menu {
     void set_item(std::vector<std::string>& array, std::string value, unsigned int pos,
                   menu_item_callback funcptr, void* arg);
     int run_empty(const std::string& filename, const std::string& text);
+    std::string help_text() const;
 
     unsigned int number_of_items;
     std::vector<std::string> textarray;

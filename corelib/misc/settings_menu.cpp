@@ -196,6 +196,7 @@ void settings_menu(sound* select, sound* move) {
         change_settings(s);
         reader.speak_any_interrupt(item_text(position, s));
     };
+    menu.keys_help = "In Settings, left and right arrows change the highlighted setting.";
     menu.other_keys = [&](int keycode, unsigned int position) {
         if (keycode == ALLEGRO_KEY_LEFT) apply(position, -1);
         if (keycode == ALLEGRO_KEY_RIGHT) apply(position, 1);

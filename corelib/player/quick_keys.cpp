@@ -12,6 +12,12 @@
 
 namespace quick_keys {
 
+const char* const spoken_help =
+    "Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 and F4, game "
+    "sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last words again, "
+    "shift F2 the ones before; control with plus or minus, larger or smaller print; control 0, "
+    "large print on or off; control 9, its colours.";
+
 namespace {
 
 constexpr int level_step = 10;

@@ -19,4 +19,7 @@ void look();
 // character: those are the player's, never the game's.
 bool take(const ALLEGRO_EVENT& event);
 
+// The quick keys and the large print's keys in words, as the help keys say them.
+extern const char* const spoken_help;
+
 } // namespace quick_keys

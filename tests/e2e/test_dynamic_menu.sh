@@ -70,12 +70,12 @@ wait_spoken_line Charlie
 tap Down
 wait_spoken_count 4 # Alpha again
 tap Home End
-wait_spoken_count 5 # Charlie again
+wait_spoken_count 6 # Alpha again for Home on it, then Charlie
 tap End Escape
 expect_exit 0
 assert_eq "0 3" "$(cat result)" "Escape returns 0 and keeps the position"
-expect_spoken_lines "intro, item 1, each move's item, nothing for Home on 1 or End on the last" \
-  "Pick one" Alpha Charlie Alpha Charlie
+expect_spoken_lines "intro, item 1, each move's item, Home on 1 and End on the last say it again" \
+  "Pick one" Alpha Charlie Alpha Alpha Charlie Charlie
 
 echo "# run-style start (item 1, not announced), I and K move, Q leaves"
 start_menu Alpha,Bravo,Charlie 0 false

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
-menu_keys="Up and down arrows, or I and K, move through the menu. Home and End go to the first and the last item. Enter chooses. Escape or Q leaves."
+menu_keys="Up and down arrows, or I and K, move through the menu. Home and End go to the first and the last item. Enter chooses. Escape or Q leaves. $quick_keys_help"
 instructions="Ring toss. A bottle hums somewhere in front of you; you have 5 rings. First aim: a sound sweeps from left to right, press space when it sounds where the bottle is. Then throw: a whistle rises and falls, press space when it is as high as the bottle's hum. Backspace takes an aim back. F1 repeats this, escape leaves."
 paused="Paused. Press enter to go on."
 
