@@ -49,8 +49,12 @@ constexpr std::size_t fonts_kept = 16;
 bool font_looked_for = false;
 std::string font_path;
 
+// The game's window, watched for its focus whether or not the view draws on it (window).
+ALLEGRO_DISPLAY* watched = nullptr;
 ALLEGRO_DISPLAY* window = nullptr;
 ALLEGRO_EVENT_QUEUE* window_events = nullptr;
+// The window lost the keyboard's focus: when it comes back the player hears where they are.
+bool focus_lost = false;
 // Fonts by pixel size, each with the draw that last used it.
 struct sized_font {
     ALLEGRO_FONT* font;
@@ -351,6 +355,17 @@ void say(const std::string& text) {
     reader.speak_any_interrupt(text);
 }
 
+// Where the player is: the screen's title and the line in focus with its place.
+std::string where() {
+    std::string text = title_text;
+    if (!focus_text.empty()) {
+        if (!text.empty()) text += ". ";
+        text += focus_text;
+        if (focus_count > 0) text += ", " + place_text();
+    }
+    return text.empty() ? heading_text : text;
+}
+
 enum class view_key { none, larger, smaller, on_off, colours };
 
 view_key which(int keycode) {
@@ -418,20 +433,23 @@ int window_flags() {
 }
 
 void open(ALLEGRO_DISPLAY* display) {
-    if (!display || window || font_path.empty()) return;
+    if (!display || watched) return;
     window_events = al_create_event_queue();
     if (!window_events) return;
     al_register_event_source(window_events, al_get_display_event_source(display));
+    watched = display;
+    focus_lost = false;
+    if (font_path.empty()) return;
     window = display;
     changed = true;
 }
 
 void close() {
-    if (!window) return;
+    if (!watched) return;
     forget_fonts();
     al_destroy_event_queue(window_events);
     window_events = nullptr;
-    window = nullptr;
+    window = watched = nullptr;
 }
 
 void caption(const std::string& text) {
@@ -499,14 +517,22 @@ bool take(ALLEGRO_EVENT_QUEUE* queue, const ALLEGRO_EVENT& event) {
 }
 
 void wake_on_window(ALLEGRO_EVENT_QUEUE* queue) {
-    if (window && queue) al_register_event_source(queue, al_get_display_event_source(window));
+    if (watched && queue) al_register_event_source(queue, al_get_display_event_source(watched));
 }
 
 void tend() {
-    if (!window) return;
+    if (!watched) return;
     ALLEGRO_EVENT event;
     while (al_get_next_event(window_events, &event)) {
-        if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE) {
+        if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) {
+            focus_lost = true;
+        } else if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_IN) {
+            // Said once for each return, never for a focus the window had all along.
+            if (focus_lost && !where().empty()) say(where());
+            focus_lost = false;
+        } else if (!window) {
+            continue;
+        } else if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE) {
             al_acknowledge_resize(window);
             changed = true;
             blank_shown = false;

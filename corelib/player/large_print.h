@@ -47,7 +47,9 @@ bool take(ALLEGRO_EVENT_QUEUE* queue, const ALLEGRO_EVENT& event);
 void wake_on_window(ALLEGRO_EVENT_QUEUE* queue);
 // The view draws on the window now: nobody else should draw or flip it.
 bool owns_window();
-// An idle moment: the window's events are answered and a changed view is drawn.
+// An idle moment: the window's events are answered and a changed view is drawn. A window that
+// gets the keyboard's focus back says where the player is: the screen's title and the line in
+// focus.
 void tend();
 
 } // namespace large_print
