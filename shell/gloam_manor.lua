@@ -34,12 +34,36 @@ music:load("sounds/menu_music.opus", "music")
 -- The music is a seamless loop: the menus are never silent however long the player stays.
 music.loops = true
 
+-- Escape in the main menu asks before the game ends, since it is also the key that goes back
+-- everywhere else: Enter quits, Escape stays.
+local function quit_asked()
+  local keys = tqx.keys
+  local keyboard = tqx.keyboard()
+  sr:speak_any_interrupt("Quit Gloam Manor? Press Enter to quit, Escape to stay.")
+  while true do
+    if keyboard:key_pressed(keys.KEY_ENTER) or keyboard:key_pressed(keys.KEY_PAD_ENTER) then
+      return true
+    end
+    if keyboard:key_pressed(keys.KEY_ESCAPE) then return false end
+    tqx.rest(0.01)
+  end
+end
+
+local intro, place, stayed = "Select an option from the menu by pressing enter.", 1, false
 while true do
   stop_music_fade()
-  music.gain = 0
-  music:play()
+  if not stayed then
+    music.gain = 0
+    music:play()
+  end
   tqx.show_title("Gloam Manor")
-  choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
+  choice = main_menu:run_extended("", intro, place, true)
+  intro, place, stayed = "Select an option from the menu by pressing enter.", 1, false
+  -- Staying: the menu comes back on the item the player left, without its intro, the music on.
+  if choice == 0 and not quit_asked() then
+    intro, place, stayed = "", main_menu.position, true
+    choice = nil
+  end
   if choice == 1 then
     game_menu()
   elseif choice == 2 then
@@ -59,4 +83,9 @@ while true do
   if choice == -1 or choice == 0 or choice == 7 then break end
 end
 stop_music_fade()
+sr:speak_any_interrupt("Goodbye.")
 tqx.fade(music)
+-- The goodbye is heard whole, however slow the voice, up to a bound for a service that never
+-- tells the end of a text.
+local clock = tqx.timer(0.001)
+while sr:speaking() and clock.count < 5000 do tqx.rest(0.01) end

@@ -855,9 +855,12 @@ to_main_menu() {
   wait_spoken_line "Single game play"
 }
 
-# quit_game: Escape in the main menu; the game must end with status 0.
+# quit_game: Escape in the main menu, then Enter to its question; the game must end with
+# status 0.
 quit_game() {
   forget_spoken; tap Escape
+  wait_spoken_line "$quit_question" 20
+  forget_spoken; tap Return
   local st
   st=$(wait_exit 20) || fail "the game did not end after Escape in the main menu"
   assert_eq 0 "$st" "exit status"
@@ -903,6 +906,7 @@ logo_running() {
 # ---- minigames ----------------------------------------------------------------------------------
 
 main_intro="Select an option from the menu by pressing enter."
+quit_question="Quit Gloam Manor? Press Enter to quit, Escape to stay."
 game_intro="Select an option from the menu"
 reader_help="Use up and down arrows to navigate, or space to read the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to continue."
 
