@@ -170,11 +170,18 @@ void sound::park_output() {
     al_destroy_voice(voice);
     voice = nullptr;
     parked = true;
+    watch.forget();
 }
 
-// Sets the parked voice up again, the default mixer feeding it as before.
+// Sets the parked voice up again, the default mixer feeding it as before. A voice whose server
+// went since the last look is taken down first: a sound started on it would never be heard (a
+// server restarted within the idle looks' second lost the first cue after its return).
 bool sound::wake_output() {
-    if (al_is_system_installed()) last_heard = last_check = al_get_time();
+    if (al_is_system_installed()) {
+        const double now = al_get_time();
+        if (!parked && watch.lost_now(voice, now, graph_frequency)) park_output();
+        last_heard = last_check = now;
+    }
     if (!parked) return true;
     // A server that does not answer would hold us in the voice's making; ask again later.
     if (al_is_system_installed() && al_get_time() < unanswered_until) return false;
