@@ -133,8 +133,7 @@ int sound_pool::play_extended_3d(const std::string& filename, double listener_x,
                        {listener_x, listener_y, listener_z, listener_angle});
 }
 
-// The three positioned forms fill a slot alike; the axes a form lacks stay 0, as a fresh slot has
-// them.
+// The positioned forms fill a slot alike; the axes a form lacks stay 0, as in a fresh slot.
 int sound_pool::play_placed(const std::string& filename, int dimensions, const placement& at,
                             bool looping, double start_pan, double start_volume, double start_pitch,
                             bool persistent, const listener_place& listener) {
