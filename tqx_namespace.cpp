@@ -201,12 +201,23 @@ void menu_set_display_luabridge(dynamic_menu* m) {
 
 // The few pieces a lower layer of the engine uses from one above it are handed down here, once,
 // before any script runs, so that no folder of corelib includes one that includes it back.
+// What circles the player in the HRTF test the Settings menu opens: footsteps, easy to place.
+const char* const hrtf_demo_sound = "sounds/walk_in_backyard.opus";
+
 void connect_engine_layers() {
     set_platform_log([](const std::string& text) { log(text); });
     on_spoken([](const std::string& text) { large_print::caption(text); });
     set_end_game_cleanup(&sound_cleanup);
     set_output_levels_hook(&set_output_levels);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
+    set_hrtf_chooser({[] {
+                          const std::string id = hrir_test(hrtf_demo_sound);
+                          // Auditioning switched the device's data set: without a choice, back
+                          // to the player's.
+                          if (id.empty()) sound3d::prefer_hrtf(settings_now().hrtf);
+                          return id;
+                      },
+                      &hrir_description});
 }
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
@@ -430,7 +441,9 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
             .add_variable("say_menu_positions", &v.say_menu_positions, false)
             .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
             .add_variable("remember_menu_places", &v.remember_menu_places, false)
-            .add_variable("rhythm_offset", &v.rhythm_offset, false);
+            .add_variable("rhythm_offset", &v.rhythm_offset, false)
+            .add_variable("play_logo", &v.play_logo, false)
+            .add_variable("hrtf", &v.hrtf, false);
         settings_ns.end_namespace();
     }
 

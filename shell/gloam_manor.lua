@@ -2,28 +2,56 @@
 -- until the player leaves.
 -- Without a window no key can reach the game; the program then says why and ends.
 if not tqx.game_window("Gloam Manor", true) then return end
+local data_folder = tqx.get_data_path("3QX Solutions", "Gloam Manor")
+-- The first start in this folder, known before the shell saves the house there for the next.
+local first_start = false
+if string.sub(data_folder, 1, 1) == "/" then
+  local saved = io.open(data_folder .. "house.json", "r")
+  if saved then saved:close() else first_start = true end
+end
 -- The player's own levels and voice, before the first sound or word.
-tqx.use_settings(tqx.get_data_path("3QX Solutions", "Gloam Manor"))
+tqx.use_settings(data_folder)
 require("start_shell")()
 
-kb = tqx.keyboard()
-logo_timer = tqx.timer(1)
-logoSound = tqx.sound()
--- The logo and the menu music are the music the player's music level sets.
-logoSound:load("sounds/3qx_logo.opus", "music")
-logoSound:play()
-logoCode = ""
-lastLogoEntry = "-"
-while logo_timer.count < 23 and logoCode ~= "3QX" do
-  if kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
-    kb:key_pressed(tqx.keys.KEY_SPACE) then
-    logoSound:stop()
-    break
-  end
-  tqx.rest(0.005)
+local function skip_pressed()
+  return kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
+    kb:key_pressed(tqx.keys.KEY_SPACE)
 end
-kb = nil
-logoSound = nil
+
+if tqx.settings.play_logo then
+  kb = tqx.keyboard()
+  local skipped = false
+  if first_start then
+    -- Said whole before the logo's sound starts, so that it covers none of it.
+    sr:speak_any_interrupt("Press space to skip the logo.")
+    local clock = tqx.timer(0.001)
+    while sr:speaking() and clock.count < 5000 do
+      if skip_pressed() then
+        skipped = true
+        break
+      end
+      tqx.rest(0.01)
+    end
+  end
+  if not skipped then
+    logo_timer = tqx.timer(1)
+    logoSound = tqx.sound()
+    -- The logo and the menu music are the music the player's music level sets.
+    logoSound:load("sounds/3qx_logo.opus", "music")
+    logoSound:play()
+    logoCode = ""
+    lastLogoEntry = "-"
+    while logo_timer.count < 23 and logoCode ~= "3QX" do
+      if skip_pressed() then
+        logoSound:stop()
+        break
+      end
+      tqx.rest(0.005)
+    end
+  end
+  kb = nil
+  logoSound = nil
+end
 
 main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
   "Read instructions", "Credits", "Settings", "exit"}, {})

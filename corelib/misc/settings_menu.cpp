@@ -26,6 +26,8 @@ enum item {
     letters_item,
     places_item,
     rhythm_item,
+    logo_item,
+    ears_item,
     print_item,
     print_size_item,
     print_colours_item,
@@ -44,8 +46,18 @@ std::string on_off(bool v) {
     return v ? "on" : "off";
 }
 
-std::string speech_value(const std::optional<int>& v) {
-    return v ? std::to_string(*v) : std::string("default");
+hrtf_chooser ears;
+
+// From normal, up or down: "normal", "20 percent faster".
+std::string from_normal(const std::optional<int>& v, const char* up, const char* down) {
+    if (!v || *v == 0) return "normal";
+    const int by = *v < 0 ? -*v : *v;
+    return std::to_string(by) + " percent " + (*v > 0 ? up : down);
+}
+
+std::string ears_value(const std::string& id) {
+    if (id.empty()) return "the default";
+    return ears.describe ? ears.describe(id) : id;
 }
 
 std::string name_value(const std::string& v) {
@@ -67,11 +79,11 @@ std::string item_text(unsigned int i, const player_settings& s) {
     case sounds_item:
         return "Game sounds volume: " + std::to_string(s.sounds) + " percent";
     case speech_volume_item:
-        return "Speech volume: " + speech_value(s.speech_volume);
+        return "Speech volume: " + speech_volume_words(s.speech_volume);
     case speech_rate_item:
-        return "Speech rate: " + speech_value(s.speech_rate);
+        return "Speech rate: " + speech_rate_words(s.speech_rate);
     case speech_pitch_item:
-        return "Speech pitch: " + speech_value(s.speech_pitch);
+        return "Speech pitch: " + speech_pitch_words(s.speech_pitch);
     case voice_item:
         return "Voice: " + name_value(s.voice);
     case module_item:
@@ -84,6 +96,10 @@ std::string item_text(unsigned int i, const player_settings& s) {
         return "Remember menu places: " + on_off(s.remember_places);
     case rhythm_item:
         return "Rhythm timing: " + rhythm_value(s.rhythm_offset);
+    case logo_item:
+        return "Play the logo at start: " + on_off(s.play_logo);
+    case ears_item:
+        return "3D sound: " + ears_value(s.hrtf);
     case print_item:
         return "Large print: " + on_off(s.large_print);
     case print_size_item:
@@ -101,8 +117,13 @@ int clamp(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// Steps land on whole steps from wherever the value was, so that each sounds as large as the
+// next.
 void step_speech(std::optional<int>& v, int by, int (*now)()) {
-    v = clamp((v ? *v : now()) + by, speech_min, speech_max);
+    const int size = by < 0 ? -by : by;
+    const int from = clamp(v ? *v : now(), speech_min, speech_max) - speech_min;
+    const int on_step = by > 0 ? from / size * size : (from + size - 1) / size * size;
+    v = clamp(on_step + speech_min + by, speech_min, speech_max);
 }
 
 // The next name in a list the service gives, "default" (empty) first, wrapping both ways.
@@ -126,7 +147,8 @@ bool change(unsigned int i, int by, player_settings& s) {
         s.sounds = clamp(s.sounds + by * step, level_min, level_max);
         return true;
     case speech_volume_item:
-        step_speech(s.speech_volume, by * step, speech_volume_now);
+        // A step of 10 percent of the loudest: 20 of the service's units.
+        step_speech(s.speech_volume, by * 2 * step, speech_volume_now);
         return true;
     case speech_rate_item:
         step_speech(s.speech_rate, by * step, speech_rate_now);
@@ -150,6 +172,12 @@ bool change(unsigned int i, int by, player_settings& s) {
         return true;
     case places_item:
         s.remember_places = !s.remember_places;
+        return true;
+    case logo_item:
+        s.play_logo = !s.play_logo;
+        return true;
+    case ears_item:
+        // Chosen by ear with Enter only; the keys that change a value say the one kept.
         return true;
     case rhythm_item:
         s.rhythm_offset = clamp(s.rhythm_offset.value_or(0) + by * rhythm_step,
@@ -175,6 +203,23 @@ void fill(dynamic_menu& menu, const player_settings& s) {
 }
 
 } // namespace
+
+void set_hrtf_chooser(hrtf_chooser chooser) {
+    ears = std::move(chooser);
+}
+
+std::string speech_volume_words(const std::optional<int>& v) {
+    if (!v) return "normal";
+    return std::to_string((*v - speech_min) * 100 / (speech_max - speech_min)) + " percent";
+}
+
+std::string speech_rate_words(const std::optional<int>& v) {
+    return from_normal(v, "faster", "slower");
+}
+
+std::string speech_pitch_words(const std::optional<int>& v) {
+    return from_normal(v, "higher", "lower");
+}
 
 void settings_menu(sound* select, sound* move) {
     dynamic_menu menu(item_count);
@@ -214,6 +259,18 @@ void settings_menu(sound* select, sound* move) {
             change_settings(player_settings());
             reader.speak_any_interrupt("Settings reset to defaults.");
             position = 1;
+        } else if (chosen == ears_item) {
+            // The HRTF test menu says its own words; the item then says what was kept.
+            if (ears.choose) {
+                const std::string id = ears.choose();
+                player_settings s = settings_now();
+                if (!id.empty()) s.hrtf = id;
+                change_settings(s);
+                reader.speak_any_interrupt(item_text(ears_item, s));
+            } else {
+                reader.speak_any_interrupt("The 3D sound test is not available.");
+            }
+            announce = false;
         } else if (chosen == rhythm_item) {
             // The tap-along says its own outcome; the menu comes back without talking over it.
             rhythm_timing();

@@ -53,8 +53,12 @@ std::string font_path;
 ALLEGRO_DISPLAY* watched = nullptr;
 ALLEGRO_DISPLAY* window = nullptr;
 ALLEGRO_EVENT_QUEUE* window_events = nullptr;
-// The window lost the keyboard's focus: when it comes back the player hears where they are.
-bool focus_lost = false;
+// When the window lost the keyboard's focus, once it had it (-1: it has it, or never had it).
+// Coming back after a while away, the player hears where they are; the quick losses a window
+// sees while it is mapped and pointed at are no leaving.
+double focus_lost_at = -1;
+bool had_focus = false;
+constexpr double away_seconds = 0.5;
 // Fonts by pixel size, each with the draw that last used it.
 struct sized_font {
     ALLEGRO_FONT* font;
@@ -438,7 +442,8 @@ void open(ALLEGRO_DISPLAY* display) {
     if (!window_events) return;
     al_register_event_source(window_events, al_get_display_event_source(display));
     watched = display;
-    focus_lost = false;
+    focus_lost_at = -1;
+    had_focus = false;
     if (font_path.empty()) return;
     window = display;
     changed = true;
@@ -525,11 +530,14 @@ void tend() {
     ALLEGRO_EVENT event;
     while (al_get_next_event(window_events, &event)) {
         if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT) {
-            focus_lost = true;
+            if (had_focus && focus_lost_at < 0) focus_lost_at = event.any.timestamp;
         } else if (event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_IN) {
             // Said once for each return, never for a focus the window had all along.
-            if (focus_lost && !where().empty()) say(where());
-            focus_lost = false;
+            const bool returned =
+                focus_lost_at >= 0 && event.any.timestamp - focus_lost_at >= away_seconds;
+            if (returned && !where().empty()) say(where());
+            focus_lost_at = -1;
+            had_focus = true;
         } else if (!window) {
             continue;
         } else if (event.type == ALLEGRO_EVENT_DISPLAY_RESIZE) {

@@ -19,6 +19,9 @@ player_settings current;
 std::string folder_in_use;
 bool write_failure_logged = false;
 settings_view view;
+// The data set last handed to the 3D sound: a reset of the device is heard, so only a change
+// makes one.
+std::string sound3d_hrtf;
 std::function<void()> changed;
 void (*apply_output_levels)(int music, int sounds) = nullptr;
 
@@ -34,6 +37,12 @@ void apply(const player_settings& s) {
     view.jump_by_first_letter = s.jump_by_letter;
     view.remember_menu_places = s.remember_places;
     view.rhythm_offset = s.rhythm_offset.value_or(0);
+    view.play_logo = s.play_logo;
+    view.hrtf = s.hrtf;
+    if (s.hrtf != sound3d_hrtf) {
+        sound3d_hrtf = s.hrtf;
+        sound3d::prefer_hrtf(s.hrtf);
+    }
     if (apply_output_levels) apply_output_levels(s.music, s.sounds);
     set_listener_level(s.sounds);
     speech_params p;

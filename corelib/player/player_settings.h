@@ -42,5 +42,8 @@ struct settings_view {
     bool remember_menu_places = false;
     // Milliseconds; 0 when the player has not measured it.
     int rhythm_offset = 0;
+    bool play_logo = true;
+    // The HRTF data set's id, "" for the device's own.
+    std::string hrtf;
 };
 settings_view& script_settings_view();

@@ -12,7 +12,8 @@ bool player_settings::operator==(const player_settings& o) const {
            output_module == o.output_module && say_positions == o.say_positions &&
            jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
            rhythm_offset == o.rhythm_offset && large_print == o.large_print &&
-           print_size == o.print_size && print_colours == o.print_colours;
+           print_size == o.print_size && print_colours == o.print_colours &&
+           play_logo == o.play_logo && hrtf == o.hrtf;
 }
 
 namespace {
@@ -391,6 +392,8 @@ settings_read parse_settings(const std::string& text) {
     p.flag("large_print", s.large_print);
     p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
     p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
+    p.flag("play_logo", s.play_logo);
+    p.name("hrtf", s.hrtf);
     result.has_large_print =
         p.has("large_print") || p.has("large_print_size") || p.has("large_print_colours");
     if (!rejected.empty()) {
@@ -437,7 +440,13 @@ std::string settings_json(const player_settings& s) {
     line("large_print_size", number(s.print_size));
     std::string colours;
     put_name(colours, print_colour_names[s.print_colours]);
-    line("large_print_colours", colours, true);
+    line("large_print_colours", colours);
+    if (!s.hrtf.empty()) {
+        std::string v;
+        put_name(v, s.hrtf);
+        line("hrtf", v);
+    }
+    line("play_logo", flag(s.play_logo), true);
     out += "}\n";
     return out;
 }

@@ -27,6 +27,11 @@ struct player_settings {
     bool large_print = true;
     int print_size = 4;
     int print_colours = 0;
+    // The maker's logo at every start, or straight to the main menu.
+    bool play_logo = true;
+    // The HRTF data set every 3D sound is heard through, by the id the HRTF test menu gives;
+    // "" for the device's own choice.
+    std::string hrtf;
 
     bool operator==(const player_settings& o) const;
     bool operator!=(const player_settings& o) const { return !(*this == o); }

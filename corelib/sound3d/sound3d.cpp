@@ -57,6 +57,8 @@ int granted_sources = 0;
 // since a reset leaves out whatever its attributes do not name.
 ALCint hrtf_attributes[4];
 int hrtf_attribute_count = 0;
+// The player's data set, set on every device as it opens; "" leaves it to OpenAL.
+std::string preferred_hrtf;
 
 int wanted_sources() {
     return std::max(least_sources, reserved_sources + spare_sources);
@@ -139,6 +141,7 @@ sound3d::sound3d() {
         }
         alListenerf(AL_GAIN, listener_gain);
         alGetError();
+        if (!preferred_hrtf.empty()) set_hrtf(true, preferred_hrtf);
     }
     alGetError();
     alGenSources(1, &source);
@@ -399,6 +402,23 @@ bool sound3d::set_hrtf(bool hrtf, int hrtf_table) {
     hrtf_attribute_count = n;
     std::copy(attributes, attributes + n, hrtf_attributes);
     return true;
+}
+
+void sound3d::prefer_hrtf(const std::string& hrtf_table) {
+    const bool was_chosen = !preferred_hrtf.empty();
+    preferred_hrtf = hrtf_table;
+    if (!device || !context) return;
+    if (!hrtf_table.empty()) {
+        set_hrtf(true, hrtf_table);
+    } else if (was_chosen || hrtf_attribute_count > 0) {
+        // Back to OpenAL's own choice: the device reset without any HRTF request.
+        hrtf_attribute_count = 0;
+        const auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(
+            alcGetProcAddress(device, "alcResetDeviceSOFT"));
+        alcGetError(device);
+        if (reset) reset(device, source_attributes(granted_sources).data());
+        alcGetError(device);
+    }
 }
 
 bool sound3d::reserve_sources(int count) {

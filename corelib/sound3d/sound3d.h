@@ -64,6 +64,9 @@ class sound3d {
     // HRTF on or off with the last data set whose name contains hrtf_table; the device's names
     // are printed as they are searched. An empty name leaves the data set to OpenAL.
     static bool set_hrtf(bool hrtf, const std::string& hrtf_table);
+    // The player's data set (as set_hrtf's name), for the device open now and every one opened
+    // later, until another call; "" leaves the choice to OpenAL again.
+    static void prefer_hrtf(const std::string& hrtf_table);
 
   private:
     static void log(const char* text);

@@ -29,6 +29,62 @@ struct hrir {
 
 constexpr int num_hrirs = 51;
 
+// The subjects, in the menu's order.
+const hrir hrirs[num_hrirs] = {
+    {"IRC_1002", "Male", "Long curly hair"},
+    {"IRC_1003", "Male", "Very short hair"},
+    {"IRC_1004", "Male", "Short hair"},
+    {"IRC_1005", "Male", "Short hair"},
+    {"IRC_1006", "Male", "Short hair"},
+    {"IRC_1007", "Male", "Short hair"},
+    {"IRC_1008", "Male", "Short hair"},
+    {"IRC_1009", "Female", "Middle long hair"},
+    {"IRC_1012", "Male", "Bulky"},
+    {"IRC_1013", "Male", "Short hair"},
+    {"IRC_1014", "Female", "Long hair"},
+    {"IRC_1015", "Female", "Short hair"},
+    {"IRC_1016", "Female", "Bulky"},
+    {"IRC_1017", "Male", "Short hair with beard"},
+    {"IRC_1018", "Male", "Middle length hair"},
+    {"IRC_1020", "Male", "Middle length hair"},
+    {"IRC_1021", "Male", "Crewcut hair"},
+    {"IRC_1022", "Female", "Middle length hair"},
+    {"IRC_1023", "Male", "Short hair"},
+    {"IRC_1025", "Female", "Very short, straight hair"},
+    {"IRC_1026", "Male", "Short hair"},
+    {"IRC_1028", "Female", "Long tied up hair"},
+    {"IRC_1029", "Female", "Long hair"},
+    {"IRC_1030", "Male", "Short hair"},
+    {"IRC_1031", "Male", "Long hair and bulky"},
+    {"IRC_1032", "Male", "Short hair"},
+    {"IRC_1033", "Male", "Short hair"},
+    {"IRC_1034", "Male", "Long hair and bulky"},
+    {"IRC_1037", "Male", "Bulky"},
+    {"IRC_1038", "Male", "Short hair"},
+    {"IRC_1039", "Female", "Short hair"},
+    {"IRC_1040", "Male", "Short hair"},
+    {"IRC_1041", "Male", "Long hair"},
+    {"IRC_1042", "Male", "Bulky"},
+    {"IRC_1043", "Male", "Long hair"},
+    {"IRC_1044", "Male", "Short hair"},
+    {"IRC_1045", "Female", "Short hair"},
+    {"IRC_1046", "Female", "Long hair"},
+    {"IRC_1047", "Male", "Short hair"},
+    {"IRC_1048", "Female", "Long hair"},
+    {"IRC_1049", "Female", "Short hair"},
+    {"IRC_1050", "Male", "Short hair"},
+    {"IRC_1051", "Female", "Long hair"},
+    {"IRC_1052", "Female", "Curvy"},
+    {"IRC_1053", "Female", "Short hair"},
+    {"IRC_1054", "Male", "Short hair"},
+    {"IRC_1055", "Male", "Bulky"},
+    {"IRC_1056", "Female", "Long hair"},
+    {"IRC_1057", "Male", "Short hair"},
+    {"IRC_1058", "Male", "Short hair"},
+    {"IRC_1059", "Male", "Short hair"},
+};
+
+
 // A point of the circle and the step of the demo at which the sound moves there.
 struct demo_point {
     int counter;
@@ -47,6 +103,14 @@ const char* const instructions =
     "Use your arrow keys to navigate the menu, and enter to play a demo of the hrtf sample. "
     "Pressing space while the sample is playing will stop it. Press enter at any time while the "
     "sample is playing to choose this sample as preferred.";
+
+// The menu's words for the subject at row n: several are described alike, so each also says where
+// it stands.
+std::string subject_text(int n) {
+    const hrir& row = hrirs[n - 1];
+    return row.sex + ", " + row.build + ", " + std::to_string(n) + " of " +
+           std::to_string(num_hrirs);
+}
 
 bool is_subject(int item) {
     return item >= 1 && item <= num_hrirs;
@@ -118,68 +182,11 @@ bool run_demo(sound3d& demo, keyboard& kb, bool& stopped) {
 } // namespace
 
 std::string hrir_test(std::string file_name) {
-    const hrir hrirs[num_hrirs] = {
-        {"IRC_1002", "Male", "Long curly hair"},
-        {"IRC_1003", "Male", "Very short hair"},
-        {"IRC_1004", "Male", "Short hair"},
-        {"IRC_1005", "Male", "Short hair"},
-        {"IRC_1006", "Male", "Short hair"},
-        {"IRC_1007", "Male", "Short hair"},
-        {"IRC_1008", "Male", "Short hair"},
-        {"IRC_1009", "Female", "Middle long hair"},
-        {"IRC_1012", "Male", "Bulky"},
-        {"IRC_1013", "Male", "Short hair"},
-        {"IRC_1014", "Female", "Long hair"},
-        {"IRC_1015", "Female", "Short hair"},
-        {"IRC_1016", "Female", "Bulky"},
-        {"IRC_1017", "Male", "Short hair with beard"},
-        {"IRC_1018", "Male", "Middle length hair"},
-        {"IRC_1020", "Male", "Middle length hair"},
-        {"IRC_1021", "Male", "Crewcut hair"},
-        {"IRC_1022", "Female", "Middle length hair"},
-        {"IRC_1023", "Male", "Short hair"},
-        {"IRC_1025", "Female", "Very short, straight hair"},
-        {"IRC_1026", "Male", "Short hair"},
-        {"IRC_1028", "Female", "Long tied up hair"},
-        {"IRC_1029", "Female", "Long hair"},
-        {"IRC_1030", "Male", "Short hair"},
-        {"IRC_1031", "Male", "Long hair and bulky"},
-        {"IRC_1032", "Male", "Short hair"},
-        {"IRC_1033", "Male", "Short hair"},
-        {"IRC_1034", "Male", "Long hair and bulky"},
-        {"IRC_1037", "Male", "Bulky"},
-        {"IRC_1038", "Male", "Short hair"},
-        {"IRC_1039", "Female", "Short hair"},
-        {"IRC_1040", "Male", "Short hair"},
-        {"IRC_1041", "Male", "Long hair"},
-        {"IRC_1042", "Male", "Bulky"},
-        {"IRC_1043", "Male", "Long hair"},
-        {"IRC_1044", "Male", "Short hair"},
-        {"IRC_1045", "Female", "Short hair"},
-        {"IRC_1046", "Female", "Long hair"},
-        {"IRC_1047", "Male", "Short hair"},
-        {"IRC_1048", "Female", "Long hair"},
-        {"IRC_1049", "Female", "Short hair"},
-        {"IRC_1050", "Male", "Short hair"},
-        {"IRC_1051", "Female", "Long hair"},
-        {"IRC_1052", "Female", "Curvy"},
-        {"IRC_1053", "Female", "Short hair"},
-        {"IRC_1054", "Male", "Short hair"},
-        {"IRC_1055", "Male", "Bulky"},
-        {"IRC_1056", "Female", "Long hair"},
-        {"IRC_1057", "Male", "Short hair"},
-        {"IRC_1058", "Male", "Short hair"},
-        {"IRC_1059", "Male", "Short hair"},
-    };
 
     std::vector<std::string> texts;
     texts.reserve(num_hrirs + 1);
-    // Several subjects are described alike: each item also says where it stands.
-    for (int n = 1; n <= num_hrirs; ++n) {
-        const hrir& row = hrirs[n - 1];
-        texts.push_back(row.sex + ", " + row.build + ", " + std::to_string(n) + " of " +
-                        std::to_string(num_hrirs));
-    }
+    for (int n = 1; n <= num_hrirs; ++n)
+        texts.push_back(subject_text(n));
     texts.push_back("Back to previous menu");
 
     std::unique_ptr<dynamic_menu> menu(create_menu(texts, {}, {}, {}));
@@ -217,4 +224,10 @@ std::string hrir_test(std::string file_name) {
     if (!is_subject(item)) return std::string();
     say_last("Chosen: " + texts[item - 1] + ".");
     return hrirs[item - 1].id;
+}
+
+std::string hrir_description(const std::string& id) {
+    for (int n = 1; n <= num_hrirs; ++n)
+        if (hrirs[n - 1].id == id) return subject_text(n);
+    return id;
 }

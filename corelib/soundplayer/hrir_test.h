@@ -8,3 +8,5 @@
 // player chose with Enter during its demo, or "" when none was chosen. Applying the choice (with
 // a 3D pool's set_hrtf, say) is left to the caller.
 std::string hrir_test(std::string file_name);
+// A subject's id in the menu's words ("Male, Long curly hair, 1 of 51"); an unknown id as it is.
+std::string hrir_description(const std::string& id);

@@ -15,7 +15,7 @@ root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 echo "--- focus away and back"
 forget_spoken
 xdotool windowfocus --sync "$root"
-sleep 0.5
+sleep 1
 xdotool windowfocus --sync "$PROGRAM_WINDOW"
 wait_spoken_line "Gloam Manor. Linear play all games, 2 of 7"
 sleep 0.5

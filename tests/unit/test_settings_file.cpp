@@ -90,6 +90,14 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
              s.print_colours = 2;
          }),
          ""},
+        {"no logo, an HRTF data set", R"({"play_logo": false, "hrtf": "IRC_1059"})",
+         with([](player_settings& s) {
+             s.play_logo = false;
+             s.hrtf = "IRC_1059";
+         }),
+         ""},
+        {"the logo as text", R"({"play_logo": "no"})", defaults,
+         "Settings file has values the game cannot use; their defaults are used: play_logo."},
         {"the smallest print, black on white",
          R"({"large_print_size": 1, "large_print_colours": "black on white"})",
          with([](player_settings& s) {
@@ -163,6 +171,8 @@ TEST(SettingsFile, WrittenFormReadsBackTheSame) {
             s.print_size = 1;
             s.print_colours = 2;
             s.rhythm_offset = -35;
+            s.play_logo = false;
+            s.hrtf = "IRC_1002";
         }),
     };
     for (const player_settings& s : cases) {
@@ -182,6 +192,8 @@ TEST(SettingsFile, DefaultsWriteNoSpeechValues) {
     EXPECT_NE(std::string::npos, text.find("\"large_print\": true"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_size\": 4"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_colours\": \"white on black\""));
+    EXPECT_NE(std::string::npos, text.find("\"play_logo\": true"));
+    EXPECT_EQ(std::string::npos, text.find("hrtf"));
 }
 
 TEST(SettingsFile, TellsWhetherTheLargePrintKeysWereThere) {
