@@ -413,8 +413,8 @@ void sound3d::prefer_hrtf(const std::string& hrtf_table) {
     } else if (was_chosen || hrtf_attribute_count > 0) {
         // Back to OpenAL's own choice: the device reset without any HRTF request.
         hrtf_attribute_count = 0;
-        const auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(
-            alcGetProcAddress(device, "alcResetDeviceSOFT"));
+        const auto reset =
+            reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device, "alcResetDeviceSOFT"));
         alcGetError(device);
         if (reset) reset(device, source_attributes(granted_sources).data());
         alcGetError(device);

@@ -84,7 +84,6 @@ const hrir hrirs[num_hrirs] = {
     {"IRC_1059", "Male", "Short hair"},
 };
 
-
 // A point of the circle and the step of the demo at which the sound moves there.
 struct demo_point {
     int counter;
