@@ -289,8 +289,12 @@ end
 -- The room's name and walk-in sound; false when the player ends the run meanwhile. A room
 -- without a sound still waits for its name to be said.
 local function walk_into(run, room)
-  run_say(run, text_of(room.name), run.after_reader or run.left)
+  local cut = run.after_reader or run.left
   run.after_reader, run.left = false, false
+  -- What the run says before (the mode's first words) is heard whole before the room's sound
+  -- plays, unless the player cut it short.
+  if not cut and not run_wait(run, nil) then return false end
+  run_say(run, text_of(room.name), cut)
   local path = walk_in_path(room)
   local sound
   if path then
@@ -323,8 +327,8 @@ local function run_one(run, game_name)
     if end_pressed_in_game() then error(run_ended, 0) end
     return rest(...)
   end
-  show_message = function(lines, copy)
-    reader(lines, copy, true)
+  show_message = function(lines, copy, _, settle)
+    reader(lines, copy, true, settle)
     run.after_reader = true
   end
   run.after_reader = false

@@ -174,9 +174,13 @@ local function reader_help(copy, in_run)
     quick_keys
 end
 
--- show_message(lines, copy, in_run): in_run is true in a run of linear play or survival.
-function show_message(lines, copy, in_run)
+-- show_message(lines, copy, in_run, settle): in_run is true in a run of linear play or survival;
+-- settle, seconds from the start in which keys are let go unheeded (a round's result: arrows
+-- still pressed as the round ends must not move the reader and cut the verdict).
+function show_message(lines, copy, in_run, settle)
   local current = 1
+  local opened = tqx.timer(0.001)
+  settle = (tonumber(settle) or 0) * 1000
   local help
   if not reader_keys_told then
     help = reader_keys .. (copy and copy_keys or "") .. "Press enter to continue."
@@ -201,6 +205,7 @@ function show_message(lines, copy, in_run)
   say(spoken(line_text()))
   say(help)
   while true do
+    if opened.count < settle then kb:clear() end
     if kb:key_pressed(keys.KEY_SPACE) then say(spoken(table.concat(lines, " ")), true) end
     if kb:key_pressed(keys.KEY_DOWN) and #lines > 0 then
       go_to(current < #lines and current + 1 or 1)

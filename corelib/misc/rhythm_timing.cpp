@@ -76,6 +76,10 @@ const char* const instructions =
     "beat as you hear it. Four low knocks count you in; then press space on each of the eight "
     "beats that follow, just as you hear it. The music is silent meanwhile. Escape leaves "
     "without changing anything. Press enter to start.";
+// Right after a tap-along that measured nothing, the player knows the way: the short form.
+const char* const retry_instructions =
+    "Rhythm timing again. After the four low knocks, press space on each of the eight beats. "
+    "F1 says it all. Press enter to start.";
 const char* const unchanged = "Rhythm timing unchanged.";
 const char* const again = " Rhythm timing unchanged. Press enter to try again.";
 
@@ -123,9 +127,13 @@ struct music_silenced {
     music_silenced& operator=(const music_silenced&) = delete;
 };
 
-// Until Enter (true) or Escape (false), F1 or H repeating the instructions.
+// A tap-along ended without a measure and asked to try again.
+bool retrying = false;
+
+// Until Enter (true) or Escape (false), F1 or H saying the instructions in full.
 bool wait_for_start(keyboard& kb, screen_reader& reader) {
-    reader.speak_any_interrupt(instructions);
+    reader.speak_any_interrupt(retrying ? retry_instructions : instructions);
+    retrying = false;
     for (;;) {
         ALLEGRO_EVENT event;
         while (kb.poll(event)) {
@@ -198,7 +206,9 @@ void rhythm_timing() {
         }
     }
     const rhythm_taps r = judge_rhythm_taps(beats, presses);
-    if (r.verdict == rhythm_verdict::measured) {
+    // Every verdict but a measure ends in "Press enter to try again".
+    retrying = r.verdict != rhythm_verdict::measured;
+    if (!retrying) {
         player_settings s = settings_now();
         s.rhythm_offset = r.offset_ms;
         change_settings(s);

@@ -479,6 +479,10 @@ void title(const std::string& text) {
     set(title_text, text);
 }
 
+const std::string& shown_title() {
+    return title_text;
+}
+
 void status(const std::string& text) {
     set(status_text, text);
 }

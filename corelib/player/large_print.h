@@ -21,6 +21,7 @@ void close();
 void caption(const std::string& text);
 // The screen's title (the room, the game); the status line a game keeps; "" clears either.
 void title(const std::string& text);
+const std::string& shown_title();
 void status(const std::string& text);
 // The line in focus, shown very large with "position of count" beneath; "" clears it.
 void line(const std::string& text, unsigned position, unsigned count);

@@ -6,15 +6,17 @@
 
 #include <allegro5/allegro.h>
 
+#include "corelib/player/large_print.h"
 #include "corelib/player/player_settings.h"
 
 namespace {
 
-// Menus are made anew each time they are shown, so a menu is known by its texts.
+// Menus are made anew each time they are shown, so a menu is known by its texts, and by the
+// screen's title: every game's own menu has the same items.
 std::map<std::string, unsigned int> places;
 
 std::string menu_key(const std::vector<std::string>& texts) {
-    std::string key;
+    std::string key = large_print::shown_title() + "\n\n";
     for (const std::string& t : texts) {
         key += t;
         key += '\n';

@@ -1293,11 +1293,12 @@ reader_copy_help="Press the letter c to copy the whole message to the clipboard,
 quick_keys_help="Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 and F4, game sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last words again, shift F2 the ones before; control with plus or minus, larger or smaller print; control 0, large print on or off; control 9, its colours."
 
 # wait_reader_help [SECONDS]: wait (default 10 s) for the result reader's help, the full one, the
-# copy keys or the short one.
+# copy keys or the short one; then the half second in which a result lets keys go unheeded.
 wait_reader_help() {
   _wait_spoken match "^($(_ere_quote "$reader_help")|$(_ere_quote "$reader_copy_help")|$(_ere_quote "$reader_short_help"))\$" \
     "${1:-10}" "the result reader's help was not spoken"
   printf 'ok: spoken: the result reader'"'"'s help\n'
+  sleep 0.5
 }
 
 # _ere_quote TEXT: TEXT with every character an extended regular expression gives a meaning to

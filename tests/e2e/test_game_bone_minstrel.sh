@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Bone minstrel, from the living room: the beat is heard, Escape, Space on every beat (a win),
-# Space half a beat off every time (all strays, a loss ending survival mode) and on exactly half
-# the beats (no loss: survival mode goes on).
+# Space 150 ms late every time (a loss pointed to the rhythm timing), half a beat off every time
+# (all strays, a loss ending survival mode) and on exactly half the beats (no loss: survival mode
+# goes on).
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -89,6 +90,14 @@ wait_spoken_prefix "Your hits were " 3
 forget_spoken
 tap Down
 wait_spoken_line "The skeleton bows to you."
+close_result
+
+echo "--- 16 steady presses 150 ms late: pointed to the rhythm timing with the verdict"
+play_again
+wait_spoken_line "$instructions"
+drum 150 150 150 150 150 150 150 150 150 150 150 150 150 150 150 150
+wait_reader_help 10
+wait_spoken_match "^You lost\. You hit 0 of 16 beats: 0 percent, in 12 seconds of drumming\. Your presses were steady, about 1[4-6]0 milliseconds late: Rhythm timing in Settings can allow for that\.\$" 3
 close_result
 leave_game_menu
 

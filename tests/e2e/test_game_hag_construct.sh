@@ -11,8 +11,9 @@ instructions="Hag construct. Build the hag from her parts: up arrow is her hat, 
 declare -A key_of=([hat]=Up [broom]=Right [cloak]=Down [cauldron]=Left)
 known=() # the parts learnt so far, in sequence order
 
-# wrong_line: the last result that opened with what went wrong, after its verdict.
-wrong_line() { grep -E '^You (won!|lost\.) Wrong! ' "$RIG_SPOKEN" | tail -n 1; }
+# wrong_line: the last result that opened with what went wrong (a lost round) or how far the hag
+# stood (a won one), after its verdict.
+wrong_line() { grep -E '^You (won!|lost\.) (Wrong!|She stands:) ' "$RIG_SPOKEN" | tail -n 1; }
 # wrong_within SECONDS: true as soon as such a result is spoken, false after SECONDS without one.
 wrong_within() {
   local deadline
@@ -44,9 +45,9 @@ play_hag() {
       fi
       tap Up
       if wrong_within 1; then
-        wanted=$(wrong_line | sed -n 's/.*; the \([a-z]*\) came next\.$/\1/p')
+        wanted=$(wrong_line | sed -n 's/.*; the \([a-z]*\) came next\..*/\1/p')
         [ -n "${key_of[$wanted]:-}" ] || fail "no part named in: $(wrong_line)"
-        [[ $(wrong_line) == *" Wrong! That was the hat;"* ]] ||
+        [[ $(wrong_line) == *" was the hat; the "* ]] ||
           fail "a known part was refused in round $round"
         known+=("$wanted")
         failed_round=$round
@@ -88,18 +89,22 @@ for play in 1 2 3 4 5 6; do
   wait_spoken_line "$instructions"
   play_hag
   wait_reader_help 5
+  # The verdict and why, read at once.
+  if ((failed_round < 3)); then
+    [[ $(wrong_line) == "You lost. Wrong! That was the hat; the "*" came next. She falls apart before round 3." ]] ||
+      fail "the lost round is not told why: $(wrong_line)"
+  else
+    [[ $(wrong_line) == "You won! She stands: you reached round $failed_round. Then a wrong part: it was the hat; the "*" came next." ]] ||
+      fail "the won round is not told why: $(wrong_line)"
+  fi
+  echo "ok: $(wrong_line)"
   forget_spoken
   tap Down
   wait_spoken_prefix "You built the hag through $(rounds $((failed_round - 1))) in " 3
-  forget_spoken
-  tap Down
+  close_result
   if ((failed_round < 3)); then
-    wait_spoken_line "She falls apart before round 3. You lose."
     losses=$((losses + 1))
-    close_result
   else
-    wait_spoken_line "She stands: you reached round $failed_round. You win."
-    close_result
     break
   fi
 done
@@ -129,7 +134,7 @@ wait_spoken_line "Still your turn: part 1 of 2 comes next." 12
 for wrong in hat broom cloak cauldron; do [ "$wrong" != "${known[0]}" ] && break; done
 tap "${key_of[$wrong]}"
 wait_reader_help 5
-wait_spoken_line "You lost. Wrong! That was the $wrong; the ${known[0]} came next."
+wait_spoken_line "You lost. Wrong! That was the $wrong; the ${known[0]} came next. She falls apart before round 3."
 close_result
 survival_ended
 

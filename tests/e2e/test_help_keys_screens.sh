@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F1 tells each kind of screen's own keys: Settings names Left and Right; the instructions reader
 # answers F1 and H with all its keys, Home and End with the first and the last line; and the first
-# result after the instructions were read still tells the copy keys.
+# result after the instructions were read still tells the copy keys, and an arrow pressed as it
+# opens does not move it.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -50,8 +51,14 @@ to_game_menu 1 porch dunk_the_fruit
 forget_spoken; tap Return
 wait_spoken_prefix "Dunk the fruit. " 10
 forget_spoken; tap Return
-wait_reader_help 15
-grep -Fxq "$reader_copy_help" "$RIG_SPOKEN" || fail "the first result did not tell the copy keys"
+wait_spoken_line "$reader_copy_help" 15
 echo "ok: the first result told the copy keys"
+echo "--- an arrow the moment the result is heard does not move the reader; a moment later it does"
+forget_spoken; tap Down
+sleep 0.3
+assert_eq "" "$(spoken)" "nothing said for Down in the result's first half second"
+sleep 0.5
+forget_spoken; tap Down
+wait_spoken_count 1 3
 close_result
 wait_spoken_line "$game_intro" 10

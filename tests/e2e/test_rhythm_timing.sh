@@ -15,6 +15,7 @@ printf '{\n  "version": 1,\n  "music": 80,\n  "sounds": 100\n}\n' >"$file"
 
 tap_intro="Rhythm timing. Tap along with eight beats, so that rhythm games judge your presses by the beat as you hear it. Four low knocks count you in; then press space on each of the eight beats that follow, just as you hear it. The music is silent meanwhile. Escape leaves without changing anything. Press enter to start."
 unchanged="Rhythm timing unchanged. Press enter to try again."
+retry_intro="Rhythm timing again. After the four low knocks, press space on each of the eight beats. F1 says it all. Press enter to start."
 count_in=4
 
 # heard_beats INTERVAL_US BEATS: after a round's start, listens to the first three knocks of
@@ -34,7 +35,8 @@ tap_along() {
   local -a at=() offsets=("$@")
   local i
   forget_spoken; tap Return
-  wait_spoken_line "$tap_intro"
+  wait_spoken_match "^($(_ere_quote "$tap_intro")|$(_ere_quote "$retry_intro"))\$"
+  intro_said=$(spoken | tail -n 1)
   forget_spoken; tap Return
   sleep 0.3
   heard_from_now
@@ -67,6 +69,7 @@ assert_eq "" "$(kept)" "rhythm timing kept after a tap-along without presses"
 
 echo "--- presses on the beats as heard: measured and kept"
 tap_along 0 0 0 0 0 0 0 0
+assert_eq "$retry_intro" "$intro_said" "the instructions right after a refused tap-along"
 wait_spoken_match "^Your presses land [0-9]+ milliseconds? after the beat; rhythm games now allow for it\.$" 15
 said=$(spoken | sed -n 's/^Your presses land \([0-9]*\) millisecond.*/\1/p')
 assert_eq "$said" "$(kept)" "the timing said and the timing kept"
@@ -88,12 +91,13 @@ assert_eq "$said" "$(kept)" "rhythm timing kept after Left"
 
 echo "--- scattered presses: refused, the timing kept"
 tap_along 0 200 -150 350 -250 100 300 -100
+assert_eq "$tap_intro" "$intro_said" "the instructions after a measured tap-along"
 wait_spoken_line "Your presses were too uneven to measure: press on each beat as steadily as you can. $unchanged" 15
 assert_eq "$said" "$(kept)" "rhythm timing kept after scattered presses"
 
 echo "--- Escape in the instructions and during the beats"
 forget_spoken; tap Return
-wait_spoken_line "$tap_intro"
+wait_spoken_line "$retry_intro"
 forget_spoken; tap Escape
 wait_spoken_line "Rhythm timing unchanged."
 forget_spoken; tap Return
