@@ -97,11 +97,13 @@ std::string problem_of(CURL* c, CURLcode code, const transfer& t, const char* de
 // OpenSSL's own variables naming the trusted certificates, which every program on OpenSSL's
 // default paths honours; libcurl reads only its built-in bundle unless told. They choose which
 // authorities are trusted, never whether a certificate is checked.
-void trust_as_openssl_does(CURL* c) {
+CURLcode trust_as_openssl_does(CURL* c) {
+    CURLcode set = CURLE_OK;
     const char* file = std::getenv("SSL_CERT_FILE");
-    if (file && *file) curl_easy_setopt(c, CURLOPT_CAINFO, file);
+    if (file && *file) set = curl_easy_setopt(c, CURLOPT_CAINFO, file);
     const char* dir = std::getenv("SSL_CERT_DIR");
-    if (dir && *dir) curl_easy_setopt(c, CURLOPT_CAPATH, dir);
+    if (set == CURLE_OK && dir && *dir) set = curl_easy_setopt(c, CURLOPT_CAPATH, dir);
+    return set;
 }
 
 } // namespace
@@ -129,33 +131,42 @@ house_download_result house_download(const std::string& url) {
     CURL* h = c.get();
     transfer t;
     char detail[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Gloam Manor");
+    // Every setting counts: a libcurl that refuses one (older than this code) downloads nothing.
+    CURLcode set = CURLE_OK;
+    auto option = [&](CURLoption name, auto value) {
+        if (set == CURLE_OK) set = curl_easy_setopt(h, name, value);
+    };
+    option(CURLOPT_ERRORBUFFER, detail);
+    option(CURLOPT_URL, url.c_str());
+    option(CURLOPT_USERAGENT, "Gloam Manor");
     // Web addresses only, first and after every redirect; one that began on HTTPS stays there,
     // so that no redirect takes the document out of the checked connection.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, house_download_redirects);
+    option(CURLOPT_PROTOCOLS_STR, "http,https");
+    option(CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
+    option(CURLOPT_FOLLOWLOCATION, 1L);
+    option(CURLOPT_MAXREDIRS, house_download_redirects);
     // One deadline over everything: the lookup (libcurl's resolver runs on a thread of its own,
     // so it is given up on too), connecting, TLS, every redirect and the last byte.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, house_download_seconds * 1000L);
+    option(CURLOPT_TIMEOUT_MS, house_download_seconds * 1000L);
     // Without this, giving up waits for the resolver's thread to end, which a name server that
     // never answers makes as long as the system's own lookup time-out. Left alone, the thread
     // frees what it holds when its lookup ends.
-    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+    option(CURLOPT_QUICK_EXIT, 1L);
     // A reply that announces a larger document is refused before its body; the write callback
     // holds for one that does not say.
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(house_download_body_limit));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &keep_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    option(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(house_download_body_limit));
+    option(CURLOPT_WRITEFUNCTION, &keep_body);
+    option(CURLOPT_WRITEDATA, &t);
     // libcurl's defaults, said here so that no one turns them off: the certificate chain and the
     // host name are checked.
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    trust_as_openssl_does(h);
+    option(CURLOPT_SSL_VERIFYPEER, 1L);
+    option(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (set == CURLE_OK) set = trust_as_openssl_does(h);
+    if (set != CURLE_OK) {
+        result.problem =
+            std::string("the network library refused a setting: ") + curl_easy_strerror(set);
+        return result;
+    }
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
