@@ -145,6 +145,9 @@ house_download_result house_download(const std::string& url) {
     option(CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http,https");
     option(CURLOPT_FOLLOWLOCATION, 1L);
     option(CURLOPT_MAXREDIRS, house_download_redirects);
+    // A connection for each request: a server that closes after every reply without saying so
+    // would otherwise, as often as not, reset the next request sent on it and end the download.
+    option(CURLOPT_FORBID_REUSE, 1L);
     // One deadline over everything: the lookup (libcurl's resolver runs on a thread of its own,
     // so it is given up on too), connecting, TLS, every redirect and the last byte.
     option(CURLOPT_TIMEOUT_MS, house_download_seconds * 1000L);
