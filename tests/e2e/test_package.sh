@@ -436,6 +436,8 @@ assert_eq "$folder/instance-2" "$(readlink "/proc/$second_game/cwd")" "the secon
 find_window "$second_game" >/dev/null || fail "the second game opened no window"
 to_main_menu
 forget_spoken; tap Escape
+wait_spoken_line "$quit_question"
+forget_spoken; tap Return
 wait "$second" || fail "the second game ended with status $?"
 # The first game goes on, in its own folder and with its own log.
 find_window "$first_game" >/dev/null
