@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents and
-# replies of the house server.
+# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents,
+# replies of the house server and of the speech service.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
 # mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/http gets HTTP replies
-# (the first byte of each sets how the http harness cuts it into reads). The sounds are kept a fraction
-# of a second long: a small seed mutates and decodes fast.
+# (the first byte of each sets how the http harness cuts it into reads); OUTDIR/speech gets what a
+# speech service sends a client that greets it, speaks twice, cancels, sets its rate and asks it.
+# The sounds are kept a fraction of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -18,8 +19,9 @@ out=$1
 audio=$out/audio
 house=$out/house
 http=$out/http
-rm -rf "$audio" "$house" "$http"
-mkdir -p "$audio" "$house" "$http"
+speech=$out/speech
+rm -rf "$audio" "$house" "$http" "$speech"
+mkdir -p "$audio" "$house" "$http" "$speech"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -65,3 +67,17 @@ printf '\003HTTP/1.0 200 OK\nServer: x\n\n[{"name":"a"}]' >"$http/to_close"
 printf '\011HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n' >"$http/redirect"
 printf '\002HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n[[[[' >"$http/huge_chunk"
 printf '\005HTTP/1.1 204 No Content\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n' >"$http/no_content"
+
+# The speech service: speech-dispatcher's own answers and reports, in order, out of order, a
+# refusal, and a report flood.
+greet='208 OK CLIENT NAME SET\r\n218 OK NOTIFICATION SET\r\n202 OK PRIORITY SET\r\n'
+queued() { printf '230 OK RECEIVING DATA\r\n225-%s\r\n225 OK MESSAGE QUEUED\r\n' "$1"; }
+report() { printf '%s-%s\r\n%s-1\r\n%s %s\r\n' "$1" "$2" "$1" "$1" "$3"; }
+{
+  printf "$greet"; queued 21; report 701 21 BEGIN; report 702 21 END; queued 22
+  report 701 22 BEGIN; printf '210 OK CANCELED\r\n'; report 703 22 CANCELED
+  printf '203 OK RATE SET\r\n251-10\r\n251 OK GET RETURNED\r\n'
+} >"$speech/in_order"
+{ printf "$greet"; report 702 21 END; queued 21; queued 22; report 702 22 END; } >"$speech/ended_first"
+{ printf "$greet"; printf '401 ERR MESSAGE EMPTY\r\n'; } >"$speech/refused"
+{ printf "$greet"; for i in 1 2 3 4 5 6 7 8; do report 701 "$i" BEGIN; done; } >"$speech/reports"
