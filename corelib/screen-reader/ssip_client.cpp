@@ -77,6 +77,7 @@ void ssip_client::close_connection() {
     // What a lost connection had queued is no longer ours to wait for.
     pending_.clear();
     ends_unreported_ = false;
+    reports_seen_ = false;
     ended_early_.clear();
     unnumbered_ = 0;
 }
@@ -352,8 +353,8 @@ void ssip_client::receive(clock::time_point until) {
 void ssip_client::drop_unreported() {
     if (pending_.empty()) return;
     const double chars = static_cast<double>(pending_.begin()->second);
-    const auto bound = std::chrono::microseconds(
-        static_cast<long long>((said_base + said_per_char * chars) * 1e6));
+    const double seconds = reports_seen_ ? said_base + said_per_char * chars : first_report_bound;
+    const auto bound = std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
     if (clock::now() - first_since_ <= bound) return;
     pending_.clear();
     ends_unreported_ = true;
@@ -432,6 +433,7 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
 void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const long id = std::strtol(lines.front().c_str(), nullptr, 10);
+    if (code >= 701 && code <= 703) reports_seen_ = true;
     if (code == 701) {
         if (!pending_.empty() && pending_.begin()->first == id) first_since_ = clock::now();
         return;

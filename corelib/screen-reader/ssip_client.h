@@ -46,11 +46,14 @@ class ssip_client {
     static constexpr std::size_t read_per_second = 256 * 1024;
     // A message of ours the service has not reported ended this long after it began (or became
     // the next to be said) counts as said: `said_base` seconds and `said_per_char` a character,
-    // twice as long as the slowest voice takes. The first such message marks the service as one
-    // that does not report ends, and then nothing counts as being said until it reports one: a
-    // screen of texts waits out this bound once, not once per text.
+    // twice as long as the slowest voice takes. On a connection where the service has reported
+    // nothing at all yet, `first_report_bound` seconds: speech-dispatcher reports a message begun
+    // as soon as it starts to say it. The first such message marks the service as one that does
+    // not report ends, and then nothing counts as being said until it reports one: a screen of
+    // texts waits out this bound once, not once per text.
     static constexpr double said_base = 3;
     static constexpr double said_per_char = 0.2;
+    static constexpr double first_report_bound = 2;
 
     ssip_client() = default;
     ~ssip_client();
@@ -148,6 +151,8 @@ class ssip_client {
     // The service was seen not to report a message ended: none counts as being said until it
     // reports one.
     bool ends_unreported_ = false;
+    // The service has reported a message of ours begun, ended or cancelled on this connection.
+    bool reports_seen_ = false;
     // Messages reported ended or cancelled before the answer that numbered them came.
     std::set<long> ended_early_;
     // Messages sent whose answer (and so whose number) has not come yet.

@@ -55,9 +55,9 @@ porch=$(said_at porch)
 game=$(said_at "$game_words")
 gap=$(awk -v a="$start" -v b="$game" 'BEGIN { printf "%.1f", b - a }')
 echo "from the run's first words to the game's: $gap s (porch after $(awk -v a="$start" -v b="$porch" 'BEGIN { printf "%.1f", b - a }') s)"
-# One text waited out (3 s and 0.2 s a character), with room for a busy machine; every text's
-# bound added up would be over 30 s.
-awk -v g="$gap" -v n="${#linear_words}" 'BEGIN { exit !(g < 3 + 0.2 * n + 5) }' ||
+# One text waited out (2 s, as the service never reported anything), with room for a busy
+# machine; every text's bound added up would be over 30 s.
+awk -v g="$gap" 'BEGIN { exit !(g < 2 + 5) }' ||
   fail "the waits added up: $gap s from the run's first words to the game's"
 wait_spoken_line "$main_intro" 60
 quit_game

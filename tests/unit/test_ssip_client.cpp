@@ -142,18 +142,17 @@ TEST(SsipClient, ADotThatStartsALineIsDoubledAndTheTextArrivesWhole) {
     }
 }
 
-// A service that answers but never reports an end costs one wait of the bound, not one per text.
+// A service that answers but never reports an end costs one wait of the bound, not one per text:
+// a short one on a connection it has never reported anything on, the text's own once it has.
 TEST(SsipClient, AServiceThatNeverReportsAnEndIsWaitedForOnce) {
     connected c;
     c.service.set_reports(fake_speech_service::reports::none);
-    const std::string porch = "porch";
-    ASSERT_TRUE(c.client.speak(porch));
+    ASSERT_TRUE(c.client.speak("porch"));
     EXPECT_TRUE(c.client.speaking());
-    const auto start = clock_type::now();
+    auto start = clock_type::now();
     EXPECT_TRUE(c.client.wait_quiet(30));
-    const double bound = ssip_client::said_base + ssip_client::said_per_char * porch.size();
-    EXPECT_GE(seconds_since(start), bound - 0.3);
-    EXPECT_LT(seconds_since(start), bound + 2);
+    EXPECT_GE(seconds_since(start), ssip_client::first_report_bound - 0.3);
+    EXPECT_LT(seconds_since(start), ssip_client::first_report_bound + 2);
     ASSERT_TRUE(c.client.speak("Ring toss. Throw the ring onto the bottle."));
     EXPECT_FALSE(c.client.speaking()) << "the second text is not waited for";
 
@@ -166,6 +165,18 @@ TEST(SsipClient, AServiceThatNeverReportsAnEndIsWaitedForOnce) {
     EXPECT_FALSE(c.client.wait_quiet(0.2)) << "a message begun and not ended is being said";
     c.service.end_all();
     EXPECT_TRUE(c.client.wait_quiet(2));
+
+    // A service that has reported before and then stops: the text's own bound, once.
+    c.service.set_reports(fake_speech_service::reports::none);
+    const std::string text = "a";
+    ASSERT_TRUE(c.client.speak(text));
+    start = clock_type::now();
+    EXPECT_TRUE(c.client.wait_quiet(30));
+    const double bound = ssip_client::said_base + ssip_client::said_per_char * text.size();
+    EXPECT_GE(seconds_since(start), bound - 0.3);
+    EXPECT_LT(seconds_since(start), bound + 2);
+    ASSERT_TRUE(c.client.speak("next"));
+    EXPECT_FALSE(c.client.speaking()) << "the next text is not waited for";
 }
 
 // A service that sends reports without end: every call still returns within its bound, and the
