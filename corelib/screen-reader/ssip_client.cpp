@@ -189,30 +189,21 @@ ssip_client::sent ssip_client::send(const std::string& data, std::initializer_li
     if (kept_.empty() && !behind()) {
         return write(data, std::vector<kind>(answers), chars) ? sent::written : sent::failed;
     }
-    const std::vector<kind> wanted(answers);
-    const bool message = std::find(wanted.begin(), wanted.end(), kind::message) != wanted.end();
-    const bool cancel = std::find(wanted.begin(), wanted.end(), kind::cancel) != wanted.end();
-    if (cancel) {
+    const kept request{data, std::vector<kind>(answers), chars};
+    if (request.owes(kind::cancel)) {
         // Whatever it would cancel is not sent at all: kept messages and earlier cancels go.
-        kept_.erase(
-            std::remove_if(kept_.begin(), kept_.end(),
-                           [](const kept& k) {
-                               return std::find_if(k.answers.begin(), k.answers.end(), [](kind a) {
-                                          return a == kind::message || a == kind::cancel;
-                                      }) != k.answers.end();
-                           }),
-            kept_.end());
+        kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                                   [](const kept& k) {
+                                       return k.owes(kind::message) || k.owes(kind::cancel);
+                                   }),
+                    kept_.end());
     }
-    if (message) {
-        std::size_t messages = 0;
-        for (const kept& k : kept_)
-            messages += std::count(k.answers.begin(), k.answers.end(), kind::message);
-        if (messages >= kept_limit) {
-            const auto oldest = std::find_if(kept_.begin(), kept_.end(), [](const kept& k) {
-                return std::find(k.answers.begin(), k.answers.end(), kind::message) !=
-                       k.answers.end();
-            });
-            kept_.erase(oldest);
+    if (request.owes(kind::message)) {
+        const auto messages = std::count_if(kept_.begin(), kept_.end(),
+                                            [](const kept& k) { return k.owes(kind::message); });
+        if (static_cast<std::size_t>(messages) >= kept_limit) {
+            kept_.erase(std::find_if(kept_.begin(), kept_.end(),
+                                     [](const kept& k) { return k.owes(kind::message); }));
         }
     }
     if (kept_.size() >= owed_limit) {
@@ -220,7 +211,7 @@ ssip_client::sent ssip_client::send(const std::string& data, std::initializer_li
         close_connection();
         return sent::failed;
     }
-    kept_.push_back({data, wanted, chars});
+    kept_.push_back(request);
     return sent::kept;
 }
 
@@ -495,10 +486,8 @@ bool ssip_client::speaking() {
     if (fd_ < 0) return false;
     receive(clock::now());
     if (stalled()) return false;
-    for (const kept& k : kept_) {
-        if (std::find(k.answers.begin(), k.answers.end(), kind::message) != k.answers.end())
-            return true;
-    }
+    for (const kept& k : kept_)
+        if (k.owes(kind::message)) return true;
     return !pending_.empty() || unnumbered_ > 0;
 }
 

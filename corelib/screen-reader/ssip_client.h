@@ -100,6 +100,11 @@ class ssip_client {
         std::string data;
         std::vector<kind> answers;
         std::size_t chars;
+        bool owes(kind k) const {
+            for (kind a : answers)
+                if (a == k) return true;
+            return false;
+        }
     };
     enum class sent { failed, kept, written };
 
