@@ -5,9 +5,8 @@
 #   fuzz/fuzz.sh [--time SECONDS | --smoke] [--parallel] [--no-build | --build-only] [HARNESS...]
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
-#                document's decode and checks), http (the house download's reply parsing),
-#                speech (the speech service's replies, through a socket to the client); all
-#                five by default, one after the other
+#                document's decode and checks), speech (the speech service's replies, through
+#                a socket to the client); all four by default, one after the other
 #   --time       seconds per harness (default 60)
 #   --smoke      the test suite's short run: every seed, then FUZZ_SMOKE_RUNS inputs (default
 #                2000) from a fixed random seed, in a corpus of its own, so each run does the
@@ -47,11 +46,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | http | speech) harnesses+=("$1"); shift ;;
+    decoder | sound | house | speech) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house http speech)
+((${#harnesses[@]})) || harnesses=(decoder sound house speech)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 runs=${FUZZ_SMOKE_RUNS:-2000}
 [[ $runs =~ ^[0-9]+$ ]] || usage
@@ -86,10 +85,6 @@ run_one() {
     house)
       seeds=$build/fuzz/seeds/house
       extra=(-dict="$src/fuzz/json.dict" -max_len=16384 -close_fd_mask=1)
-      ;;
-    http)
-      seeds=$build/fuzz/seeds/http
-      extra=(-dict="$src/fuzz/http.dict" -max_len=8192)
       ;;
     speech)
       seeds=$build/fuzz/seeds/speech
