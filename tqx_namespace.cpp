@@ -22,6 +22,7 @@
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/game_archive.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
@@ -80,6 +81,36 @@ int rest_luabridge(lua_State* L) {
     collect_garbage_a_little(L);
     rest(seconds);
     return 0;
+}
+
+// The namespace's version: a game states the lowest it needs, and a game that needs more than this
+// engine has is refused when a player adds it. One more whenever a name is added to tqx.
+int tqx_version = 1;
+
+// unpack_game(archive, folder): true, or false, the refusal's name and the entry refused.
+int unpack_game_luabridge(lua_State* L) {
+    std::string archive, folder;
+    {
+        binding::calling_scope scope("unpack_game", false);
+        if (lua_type(L, 1) != LUA_TSTRING) binding::type_error(L, 1, "string");
+        if (lua_type(L, 2) != LUA_TSTRING) binding::type_error(L, 2, "string");
+        archive = lua_tostring(L, 1);
+        folder = lua_tostring(L, 2);
+    }
+    archive_result result;
+    {
+        // Unpacking a large archive takes a while: the runaway watch counts it as a rest.
+        script_watch::resting resting;
+        result = unpack_game_archive(archive, folder);
+    }
+    if (result.refusal == archive_refusal::ok) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    lua_pushstring(L, refusal_name(result.refusal));
+    lua_pushlstring(L, result.entry.data(), result.entry.size());
+    return 3;
 }
 
 // The engine calls that block the script while they wait for time, keys or a sound: to the
@@ -216,12 +247,15 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
         .add_variable("arg", &args, true)
+        .add_variable("version", &tqx_version, false)
         .add_function("game_window", &game_window_luabridge);
     // rest needs the calling script's own thread (rest_luabridge).
     lua_pushcfunction(L, &rest_luabridge);
     binding::raw_setfield(L, tqx.table(), "rest");
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
+    lua_pushcfunction(L, &unpack_game_luabridge);
+    binding::raw_setfield(L, tqx.table(), "unpack_game");
 
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()

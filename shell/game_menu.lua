@@ -102,6 +102,7 @@ end
 
 local minigame_file = require("minigame_file")
 local underscored = minigame_file.id
+local added_games = require("added_games")
 
 local keys = tqx.keys
 
@@ -208,6 +209,7 @@ local function run_caught(game_name)
   local id = underscored(game_name)
   local kept = keep_shell()
   local results = {kept.tqx.guarded_call(function()
+    minigame_file.starting(id)
     minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
     local entry = globals["run_game_" .. id]
@@ -482,6 +484,67 @@ local function room_menu(room)
   end
 end
 
+-- The options of a game the player added: its description first, then play, its sounds, and
+-- removing it. Returns true when the game was removed.
+local function added_game_menu(game)
+  local options = with_cues(tqx.create_menu({"Play", "learn sounds", "remove this game", "back"},
+    {}))
+  local about = game.name .. ", version " .. game.version
+  if game.author ~= "" then about = about .. ", by " .. game.author end
+  about = about .. "."
+  if game.description ~= "" then about = about .. " " .. game.description end
+  local intro = about .. " Select an option from the menu"
+  while true do
+    tqx.show_title(game.name)
+    local choice = options:run_extended("", intro, 1, true)
+    intro = "Select an option from the menu"
+    if choice == -1 or choice == 0 or choice == 4 then return false end
+    if choice == 3 then
+      local sure = with_cues(tqx.create_menu({"Yes, remove it", "No, keep it"}, {}))
+      if sure:run_extended("", "Remove " .. game.name .. " from your games? Its saved data " ..
+        "stays.", 2, true) == 1 then
+        if added_games.remove(game) then
+          say_and_wait(game.name .. " was removed.", true)
+          return true
+        end
+        say_and_wait(game.name .. " could not be removed.", true)
+      end
+    else
+      added_games.prepare(game)
+      if choice == 2 then
+        tqx.fade(music)
+        tqx.learn_sounds(game.sounds)
+      else
+        fade_music_under(music)
+        run_game(game.id)
+      end
+      stop_music_fade()
+      music.gain = 0
+      music:play()
+    end
+  end
+end
+
+-- The room of the games the player added, after the house's rooms; its item texts are the games'
+-- names, and a game's description is told when it is chosen.
+local function added_games_room()
+  while true do
+    local list = added_games.list()
+    if #list == 0 then return end
+    local texts = {}
+    for i, game in ipairs(list) do texts[i] = game.name end
+    texts[#texts + 1] = "Back to room selection"
+    local menu = with_cues(tqx.create_menu(texts, {}))
+    local removed = false
+    while not removed do
+      tqx.show_title(added_games.room_name)
+      local choice = menu:run_extended("", "Select a game you added...", 1, true)
+      if choice <= 0 or choice == #texts or not list[choice] then return end
+      removed = added_game_menu(list[choice])
+    end
+  end
+end
+
 function game_menu()
   none = false
   modes = {}
@@ -495,14 +558,28 @@ function game_menu()
       room_at[#modes] = room
     end
   end
+  if #modes == 0 then tqx.log("Error, no rooms of house detected.\n") end
+  -- Games the player added have a room of their own after the house's, while there are any.
+  local added_at = nil
+  if #added_games.list() > 0 then
+    modes[#modes + 1] = added_games.room_name
+    added_at = #modes
+  end
   modes[#modes + 1] = "Back to main menu"
-  if #modes == 1 then tqx.log("Error, no rooms of house detected.\n") end
   local back = #modes
   modes_menu = with_cues(tqx.create_menu(modes, {}))
   while true do
     tqx.show_title("Gloam Manor")
     choice2 = modes_menu:run_extended("", "Select a room of the house", 1, true)
-    if choice2 == back or choice2 == 0 or choice2 == -1 or not room_at[choice2] then return end
-    room_menu(room_at[choice2])
+    if choice2 == back or choice2 == 0 or choice2 == -1 then return end
+    if choice2 == added_at then
+      added_games_room()
+      -- The room goes once its last game is removed.
+      if #added_games.list() == 0 then return game_menu() end
+    elseif room_at[choice2] then
+      room_menu(room_at[choice2])
+    else
+      return
+    end
   end
 end

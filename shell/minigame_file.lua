@@ -2,6 +2,21 @@
 -- minigame runner (tools/run_minigame.lua) alike.
 local M = {}
 
+-- Where a game's sounds lie, by id: a game the player added has them in its own folder
+-- (added_games); every other game in sounds/<id>.
+M.sound_folders = {}
+
+function M.sound_folder(id)
+  return M.sound_folders[id] or ("sounds/" .. id)
+end
+
+-- The id of the game running now (or last run), for what the kit keeps for it (kit.save).
+M.running = nil
+
+function M.starting(id)
+  M.running = id
+end
+
 -- A game is listed by the file that bears its name; require looks for this name.
 function M.id(game_name)
   return (string.gsub(game_name, " ", "_"))

@@ -14,7 +14,7 @@ play=(
   libopenal-dev libopenal-data libpulse-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
+  libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem libarchive-dev
   sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
 )
 # Making the package, checking it and comparing two builds of it.
