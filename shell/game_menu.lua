@@ -494,10 +494,13 @@ local function added_game_menu(game)
   about = about .. "."
   if game.description ~= "" then about = about .. " " .. game.description end
   local intro = about .. " Select an option from the menu"
+  local start = 1
   while true do
     tqx.show_title(game.name)
-    local choice = options:run_extended("", intro, 1, true)
+    local choice = options:run_extended("", intro, start, true)
     intro = "Select an option from the menu"
+    -- The menu comes back on the item last chosen.
+    start = choice
     if choice == -1 or choice == 0 or choice == 4 then return false end
     if choice == 3 then
       local sure = with_cues(tqx.create_menu({"Yes, remove it", "No, keep it"}, {}))
