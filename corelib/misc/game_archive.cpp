@@ -71,7 +71,8 @@ bool climbs_out(const std::string& path) {
 
 // "./sounds//a.opus" and "sounds/a.opus" name the same file; tar writes either.
 std::string tidy(std::string path) {
-    while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+    while (path.compare(0, 2, "./") == 0)
+        path.erase(0, 2);
     std::string out;
     for (char c : path) {
         if (c == '/' && !out.empty() && out.back() == '/') continue;
@@ -96,15 +97,24 @@ bool write_all(int fd, const void* data, size_t size) {
 
 const char* refusal_name(archive_refusal refusal) {
     switch (refusal) {
-    case archive_refusal::ok: return "ok";
-    case archive_refusal::unreadable: return "unreadable";
-    case archive_refusal::outside: return "outside";
-    case archive_refusal::link: return "link";
-    case archive_refusal::device: return "device";
-    case archive_refusal::too_large: return "too large";
-    case archive_refusal::bad_name: return "bad name";
-    case archive_refusal::incomplete: return "incomplete";
-    case archive_refusal::cannot_write: return "cannot write";
+    case archive_refusal::ok:
+        return "ok";
+    case archive_refusal::unreadable:
+        return "unreadable";
+    case archive_refusal::outside:
+        return "outside";
+    case archive_refusal::link:
+        return "link";
+    case archive_refusal::device:
+        return "device";
+    case archive_refusal::too_large:
+        return "too large";
+    case archive_refusal::bad_name:
+        return "bad name";
+    case archive_refusal::incomplete:
+        return "incomplete";
+    case archive_refusal::cannot_write:
+        return "cannot write";
     }
     return "unreadable";
 }
@@ -162,7 +172,8 @@ archive_result unpack_game_archive(const std::string& archive_path, const std::s
         std::string path = tidy(name);
         if (type == AE_IFDIR) {
             if (path == "" || path == "/") continue;
-            if (path != "sounds/" && path != "sounds") return refuse(archive_refusal::bad_name, name);
+            if (path != "sounds/" && path != "sounds")
+                return refuse(archive_refusal::bad_name, name);
             continue;
         }
 
@@ -192,8 +203,8 @@ archive_result unpack_game_archive(const std::string& archive_path, const std::s
         }
         const std::string target = folder + "/" + path;
         // A second entry of the same name finds the first in place and is refused.
-        fd_holder fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0644));
+        fd_holder fd(
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (fd.get() < 0) {
             if (errno == EEXIST) return refuse(archive_refusal::bad_name, name);
             return refuse(archive_refusal::cannot_write, name);
