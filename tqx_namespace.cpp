@@ -113,6 +113,16 @@ int unpack_game_luabridge(lua_State* L) {
     return 3;
 }
 
+// A pool's play method with its file checked: nil or a table where the file belongs is an error
+// at the script's line (binding::file_name). Published in place of the plain method.
+template <auto M> struct file_checked;
+template <class T, class R, class... A, R (T::*M)(const std::string&, A...)>
+struct file_checked<M> {
+    static R call(T* obj, binding::file_name file, A... a) {
+        return (obj->*M)(file.text, std::forward<A>(a)...);
+    }
+};
+
 // The engine calls that block the script while they wait for time, keys or a sound: to the
 // runaway watch each counts as a rest. Published in place of the plain function or method.
 template <auto F> struct resting_call;
@@ -308,14 +318,14 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .end_class();
     tqx.begin_class<sound_pool>("sound_pool")
         .add_constructor<int>()
-        .add_function("play_stationary", &sound_pool::play_stationary)
-        .add_function("play_stationary_extended", &sound_pool::play_stationary_extended)
-        .add_function("play_1d", &sound_pool::play_1d)
-        .add_function("play_extended_1d", &sound_pool::play_extended_1d)
-        .add_function("play_2d", &sound_pool::play_2d)
-        .add_function("play_extended_2d", &sound_pool::play_extended_2d)
-        .add_function("play_3d", &sound_pool::play_3d)
-        .add_function("play_extended_3d", &sound_pool::play_extended_3d)
+        .add_function("play_stationary", &file_checked<&sound_pool::play_stationary>::call)
+        .add_function("play_stationary_extended", &file_checked<&sound_pool::play_stationary_extended>::call)
+        .add_function("play_1d", &file_checked<&sound_pool::play_1d>::call)
+        .add_function("play_extended_1d", &file_checked<&sound_pool::play_extended_1d>::call)
+        .add_function("play_2d", &file_checked<&sound_pool::play_2d>::call)
+        .add_function("play_extended_2d", &file_checked<&sound_pool::play_extended_2d>::call)
+        .add_function("play_3d", &file_checked<&sound_pool::play_3d>::call)
+        .add_function("play_extended_3d", &file_checked<&sound_pool::play_extended_3d>::call)
         .add_function("sound_is_active", &sound_pool::sound_is_active)
         .add_function("sound_is_playing", &sound_pool::sound_is_playing)
         .add_function("pause_sound", &sound_pool::pause_sound)
@@ -409,7 +419,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .end_class()
         .begin_class<sound_pool3d>("sound_pool3d")
         .add_constructor<int>()
-        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("play_sound", &file_checked<&sound_pool3d::play_sound>::call)
         .add_function("stop_sound", &sound_pool3d::stop_sound)
         .add_function("set_sound_position", &sound_pool3d::set_sound_position)
         .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
@@ -417,7 +427,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_hrtf", &sound_pool3d::set_hrtf)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         // For games, beyond the designed members above.
-        .add_function("play_sound_looping", &sound_pool3d::play_sound_looping)
+        .add_function("play_sound_looping", &file_checked<&sound_pool3d::play_sound_looping>::call)
         .add_function("sound_is_playing", &sound_pool3d::sound_is_playing)
         .add_function("set_sound_gain", &sound_pool3d::set_sound_gain)
         .add_function("sound_length", &sound_pool3d::sound_length)

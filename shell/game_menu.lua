@@ -156,14 +156,37 @@ local function with_cues(menu)
   return menu
 end
 
+-- A house game the player could be offered but whose file is missing is named in the log, once
+-- a run: most often the house names it by its id ("cobweb_sweep") where the file bears its
+-- name ("cobweb sweep").
+local missing_told = {}
+
+local function tell_missing(game_name, files)
+  if missing_told[game_name] then return end
+  missing_told[game_name] = true
+  local line = "The house lists the game " .. game_name .. ", but extras/ has no file " ..
+    game_name
+  for _, file in ipairs(files) do
+    if file ~= game_name and underscored(file) == underscored(game_name) then
+      line = line .. " (its file is " .. file .. ": the house must name the game by its file)"
+      break
+    end
+  end
+  tqx.log(line .. "\n")
+end
+
 function list_available_games()
   games = {}
   if #rooms() >= 1 then
     files = tqx.get_dir_children("extras", 1)
     for _, room in ipairs(rooms()) do
       for _, game in ipairs(room_games(room)) do
-        if (game.testing ~= true or testing_mode == true) and contains(files, game.name) then
-          games[#games + 1] = game.name
+        if game.testing ~= true or testing_mode == true then
+          if contains(files, game.name) then
+            games[#games + 1] = game.name
+          else
+            tell_missing(game.name, files)
+          end
         end
       end
     end
@@ -208,7 +231,7 @@ local run_ended = {}
 local function run_caught(game_name)
   local id = underscored(game_name)
   local kept = keep_shell()
-  local results = {kept.tqx.guarded_call(function()
+  local results = {kept.tqx.guarded_call(minigame_file.traced(function()
     minigame_file.starting(id)
     minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
@@ -217,7 +240,7 @@ local function run_caught(game_name)
       error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
     end
     return entry()
-  end)}
+  end))}
   restore_shell(kept)
   if results[1] then return "ok", unpack(results, 2, table.maxn(results)) end
   -- The broken game's sounds stop once nothing holds them.
@@ -227,9 +250,8 @@ local function run_caught(game_name)
   if err == run_ended then return "ended" end
   -- A module that failed while loading would otherwise stay marked as being loaded.
   if type(package.loaded[id]) == "userdata" then package.loaded[id] = nil end
-  local message = ""
-  if type(err) == "string" or type(err) == "number" then message = tostring(err) end
-  tqx.log("ERR: " .. message .. "\n")
+  -- With the traceback from the game's own line down, and words for a value that is not text.
+  tqx.log("ERR: " .. minigame_file.error_text(err) .. "\n")
   return "error"
 end
 

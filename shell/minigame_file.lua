@@ -17,6 +17,39 @@ function M.starting(id)
   M.running = id
 end
 
+-- traced(f): f, run so that an error keeps the stack it was raised on: the traceback from the
+-- error's place down is kept in M.traceback (nil after a run without error), and the error goes
+-- on unchanged, whatever its value.
+M.traceback = nil
+
+function M.traced(f)
+  return function(...)
+    M.traceback = nil
+    local results = {xpcall(f, function(err)
+      M.traceback = debug.traceback("", 2):gsub("^\n", "")
+      return err
+    end, ...)}
+    if not results[1] then error(results[2], 0) end
+    return unpack(results, 2, table.maxn(results))
+  end
+end
+
+-- error_text(err): a game's error for the log: its text (a value that has none is described),
+-- then the traceback traced() kept, a line each.
+function M.error_text(err)
+  local text
+  if type(err) == "string" or type(err) == "number" then
+    text = tostring(err)
+  else
+    text = "an error whose value is not text but a " .. type(err)
+    if type(err) == "table" and type(rawget(err, "message")) == "string" then
+      text = text .. " with the message " .. rawget(err, "message")
+    end
+  end
+  if M.traceback and M.traceback ~= "" then text = text .. "\n" .. M.traceback end
+  return text
+end
+
 -- A game is listed by the file that bears its name; require looks for this name.
 function M.id(game_name)
   return (string.gsub(game_name, " ", "_"))
