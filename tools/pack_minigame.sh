@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Packs one minigame into a single file that any player can add to their game:
 #
-#   tools/pack_minigame.sh GAME --version V [--author NAME] [--description TEXT] [-o FILE]
+#   tools/pack_minigame.sh GAME --version V [--author NAME] [--description TEXT] [--sounds DIR]
+#                          [-o FILE]
 #
 # GAME is a game's name (cobweb sweep, cobweb_sweep) found in this source tree's extras/ and then
 # in the game folder's, or the path of a game file. The game is checked (it loads, it defines
 # run_game_<id>; its id is lower-case letters, digits and "_"), and so are its built sounds
-# (the game folder's sounds/<id>/: Ogg Opus files with safe names; when the source tree has
-# recipes for the game, only the sounds they make, so a renamed recipe's old file is left out).
+# (--sounds DIR, else sounds/<id>/ beside the game's extras/ folder when there is one, as in an
+# author's own folder, else the game folder's sounds/<id>/: Ogg Opus files with safe names; when
+# the source tree has recipes for the game, only the sounds they make, so a renamed recipe's old
+# file is left out).
 # The file written, <id>.gloamgame in the current folder unless -o names another, is a
 # gzip-compressed tar archive of manifest.json, game.lua and sounds/. The manifest gives the
 # game's name, id, version (numbers and dots: 1, 1.2, 1.2.3; a newer one replaces an older one a
@@ -23,18 +26,19 @@ me=$(basename "$0")
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/.." && pwd)
 usage() {
-  echo "usage: $me GAME --version V [--author NAME] [--description TEXT] [-o FILE]" >&2
+  echo "usage: $me GAME --version V [--author NAME] [--description TEXT] [--sounds DIR] [-o FILE]" >&2
   exit 2
 }
 [[ $# -ge 1 && -n $1 ]] || usage
 game=$1
 shift
-version="" author="" description="" out=""
+version="" author="" description="" out="" sounds=""
 while [[ $# -gt 0 ]]; do
   case $1 in
     --version) [[ $# -ge 2 ]] || usage; version=$2; shift 2 ;;
     --author) [[ $# -ge 2 ]] || usage; author=$2; shift 2 ;;
     --description) [[ $# -ge 2 ]] || usage; description=$2; shift 2 ;;
+    --sounds) [[ $# -ge 2 ]] || usage; sounds=$2; shift 2 ;;
     -o) [[ $# -ge 2 ]] || usage; out=$2; shift 2 ;;
     *) usage ;;
   esac
@@ -42,7 +46,7 @@ done
 [[ -n $version ]] || { echo "$me: give the game's version with --version (1, 1.2, 1.2.3)" >&2; exit 2; }
 
 dir=${GLOAM_MANOR_GAME_DIR:-$src/out/game}
-host=${TQX_HOST:-$dir/tqx-host}
+host=${TQX_HOST:-$src/out/game/tqx-host}
 [[ -x $host ]] || { echo "$me: no script host at $host: build first, or set TQX_HOST" >&2; exit 2; }
 
 failed=0
@@ -85,7 +89,15 @@ mkdir "$work/game" "$work/game/sounds"
 cp "$file" "$work/game/game.lua"
 
 # The sounds: what the recipes make, when the tree has recipes for the game; else every file.
-sounds=$dir/sounds/$id
+if [[ -z $sounds ]]; then
+  beside=$(cd "$(dirname "$file")" && pwd)
+  if [[ ${beside##*/} == extras && -d $beside/../sounds/$id ]]; then
+    sounds=$beside/../sounds/$id
+  else
+    sounds=$dir/sounds/$id
+  fi
+fi
+[[ -z $sounds || -d $sounds ]] || { echo "$me: no sounds folder $sounds" >&2; exit 1; }
 recipes=$src/sounds/$id
 count=0
 if [[ -d $sounds ]]; then

@@ -133,8 +133,9 @@ ended_with "run_game_night_owl returned hoot"
 echo "--- a game that is not there, and no game"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
-assert_eq 1 "$st" "exit status for a missing game"
+assert_eq 2 "$st" "exit status for a missing game"
 grep -Fq "no minigame no_such_game in $SRC_DIR/extras or $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
+if grep -Fq "stack traceback" err.txt; then fail "a usage error came with a traceback: $(cat err.txt)"; fi
 echo "ok: a missing game is named"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
