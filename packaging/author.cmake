@@ -21,9 +21,10 @@ install(PROGRAMS
   DESTINATION "${GLOAM_AUTHOR_DIR}/tools" COMPONENT author)
 install(FILES "${CMAKE_SOURCE_DIR}/tools/run_minigame.lua" "${CMAKE_SOURCE_DIR}/tools/pack_minigame.lua"
   DESTINATION "${GLOAM_AUTHOR_DIR}/tools" COMPONENT author)
-install(FILES "${CMAKE_SOURCE_DIR}/tests/rig/with-services.sh" "${CMAKE_SOURCE_DIR}/tests/rig/processes.sh"
-  "${CMAKE_SOURCE_DIR}/tests/rig/watchdog.sh"
+install(PROGRAMS "${CMAKE_SOURCE_DIR}/tests/rig/with-services.sh" "${CMAKE_SOURCE_DIR}/tests/rig/watchdog.sh"
   DESTINATION "${GLOAM_AUTHOR_DIR}/tests/rig" COMPONENT author)
+install(FILES "${CMAKE_SOURCE_DIR}/tests/rig/processes.sh" DESTINATION "${GLOAM_AUTHOR_DIR}/tests/rig"
+  COMPONENT author)
 install(FILES "${CMAKE_SOURCE_DIR}/tests/e2e/lib.sh" DESTINATION "${GLOAM_AUTHOR_DIR}/tests/e2e"
   COMPONENT author)
 install(FILES "${CMAKE_SOURCE_DIR}/sounds/lib/soundlib.sh" DESTINATION "${GLOAM_AUTHOR_DIR}/sounds/lib"
@@ -33,7 +34,7 @@ install(PROGRAMS "${CMAKE_SOURCE_DIR}/sounds/check_sounds.sh" DESTINATION "${GLO
 install(FILES "${CMAKE_SOURCE_DIR}/sounds/README.md" DESTINATION "${GLOAM_AUTHOR_DIR}/sounds"
   COMPONENT author)
 file(GLOB GLOAM_TEMPLATE_RECIPES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/sounds/minigame_template/*.sh")
-install(FILES ${GLOAM_TEMPLATE_RECIPES} DESTINATION "${GLOAM_AUTHOR_DIR}/sounds/minigame_template"
+install(PROGRAMS ${GLOAM_TEMPLATE_RECIPES} DESTINATION "${GLOAM_AUTHOR_DIR}/sounds/minigame_template"
   COMPONENT author)
 file(GLOB GLOAM_AUTHOR_DOCS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/*.md")
 install(FILES ${GLOAM_AUTHOR_DOCS} DESTINATION "${GLOAM_AUTHOR_DIR}/docs" COMPONENT author)

@@ -199,7 +199,7 @@ include("${GLOAM_PACKAGING}/author.cmake")
 
 # --- The Debian package -------------------------------------------------------------------------
 # The player's package holds everything but the authors' tools (component `author`).
-set(CPACK_COMPONENTS_ALL Unspecified)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gloam-manor)
 set(CPACK_PACKAGE_VERSION "${GLOAM_VERSION}")

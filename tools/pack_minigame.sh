@@ -89,6 +89,10 @@ mkdir "$work/game" "$work/game/sounds"
 cp "$file" "$work/game/game.lua"
 
 # The sounds: what the recipes make, when the tree has recipes for the game; else every file.
+if [[ -n $sounds && ! -d $sounds ]]; then
+  echo "$me: no sounds folder $sounds" >&2
+  exit 1
+fi
 if [[ -z $sounds ]]; then
   beside=$(cd "$(dirname "$file")" && pwd)
   if [[ ${beside##*/} == extras && -d $beside/../sounds/$id ]]; then
@@ -97,7 +101,6 @@ if [[ -z $sounds ]]; then
     sounds=$dir/sounds/$id
   fi
 fi
-[[ -z $sounds || -d $sounds ]] || { echo "$me: no sounds folder $sounds" >&2; exit 1; }
 recipes=$src/sounds/$id
 count=0
 if [[ -d $sounds ]]; then
