@@ -337,7 +337,8 @@ function M.add_waiting(args)
   if folder ~= "" then
     for _, entry in ipairs(entries_of(folder)) do
       local path = folder .. entry
-      if entry:sub(-#M.extension) == M.extension and kind(path) == "file" then
+      -- A link to a file counts too: the file is only read.
+      if entry:sub(-#M.extension) == M.extension and lfs.attributes(path, "mode") == "file" then
         local added, text = M.add(path)
         if added then
           os.remove(path)
