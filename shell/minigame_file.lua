@@ -2,6 +2,11 @@
 -- minigame runner (tools/run_minigame.lua) alike.
 local M = {}
 
+-- A game may clear any global while it runs (the shell puts them back only once it returns): what
+-- runs around a game holds its own.
+local xpcall, error, unpack, maxn, traceback = xpcall, error, unpack, table.maxn, debug.traceback
+local type, tostring, rawget = type, tostring, rawget
+
 -- Where a game's sounds lie, by id: a game the player added has them in its own folder
 -- (added_games); every other game in sounds/<id>.
 M.sound_folders = {}
@@ -26,11 +31,11 @@ function M.traced(f)
   return function(...)
     M.traceback = nil
     local results = {xpcall(f, function(err)
-      M.traceback = debug.traceback("", 2):gsub("^\n", "")
+      M.traceback = traceback("", 2):gsub("^\n", "")
       return err
     end, ...)}
     if not results[1] then error(results[2], 0) end
-    return unpack(results, 2, table.maxn(results))
+    return unpack(results, 2, maxn(results))
   end
 end
 
