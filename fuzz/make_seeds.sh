@@ -6,7 +6,8 @@
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
 # mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/http gets HTTP replies
-# (the first byte of each sets how the http harness cuts it into reads). The sounds are kept a fraction
+# (the first byte of each sets how the http harness cuts it into reads); OUTDIR/archive gets shared
+# games' files, plain and gzip-compressed tar, good and hostile. The sounds are kept a fraction
 # of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
@@ -18,8 +19,9 @@ out=$1
 audio=$out/audio
 house=$out/house
 http=$out/http
-rm -rf "$audio" "$house" "$http"
-mkdir -p "$audio" "$house" "$http"
+archive=$out/archive
+rm -rf "$audio" "$house" "$http" "$archive"
+mkdir -p "$audio" "$house" "$http" "$archive"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -65,3 +67,19 @@ printf '\003HTTP/1.0 200 OK\nServer: x\n\n[{"name":"a"}]' >"$http/to_close"
 printf '\011HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n' >"$http/redirect"
 printf '\002HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n[[[[' >"$http/huge_chunk"
 printf '\005HTTP/1.1 204 No Content\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n' >"$http/no_content"
+
+# Shared games: a whole one, plain and compressed, and the shapes a hostile one takes.
+game=$(mktemp -d)
+mkdir "$game/sounds"
+printf '{"id":"web","version":"1","needs":{"tqx":1}}' >"$game/manifest.json"
+printf 'function run_game_web() return false end\n' >"$game/game.lua"
+head -c 300 "$audio/tone16.wav" >"$game/sounds/web.opus"
+ln -s /etc/passwd "$game/sounds/link.opus"
+mkfifo "$game/sounds/pipe.opus"
+tar --format=ustar -C "$game" -cf "$archive/game.tar" manifest.json game.lua sounds/web.opus
+gzip -9n <"$archive/game.tar" >"$archive/game.tar.gz"
+tar --format=ustar -C "$game" -cf "$archive/link.tar" manifest.json game.lua sounds/link.opus
+tar --format=ustar -C "$game" -cf "$archive/pipe.tar" manifest.json game.lua sounds/pipe.opus
+tar --format=pax -C "$game" -cf "$archive/pax.tar" manifest.json game.lua sounds
+tar --format=ustar -C "$game" --transform 's,^game.lua,../game.lua,' -cf "$archive/climbs.tar" manifest.json game.lua
+rm -rf "$game"
