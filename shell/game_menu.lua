@@ -560,12 +560,14 @@ local function added_games_room()
     for i, game in ipairs(list) do texts[i] = game.name end
     texts[#texts + 1] = "Back to room selection"
     local menu = with_cues(tqx.create_menu(texts, {}))
-    local removed = false
+    local removed, start = false, 1
     while not removed do
       tqx.show_title(added_games.room_name)
-      local choice = menu:run_extended("", "Select a game you added...", 1, true)
+      local choice = menu:run_extended("", "Select a game you added...", start, true)
       if choice <= 0 or choice == #texts or not list[choice] then return end
       removed = added_game_menu(list[choice])
+      -- Back from a game, the list comes back on it.
+      start = choice
     end
   end
 end
