@@ -54,6 +54,12 @@ if GLOAM_MANOR_GAME_DIR=$author bash "$SRC_DIR/tools/pack_minigame.sh" "$author/
 fi
 grep -q "the game does not load" pack.out || fail "no reason given: $(cat pack.out)"
 [[ ! -e $SCRATCH/broken.gloamgame ]] || fail "a file was written for it"
+echo "--- nor one with a sound that is not audio"
+echo "not a sound" >"$author/sounds/cobweb_sweep/note.opus"
+if pack --version 1.0 -o "$SCRATCH/noted.gloamgame" >pack.out 2>&1; then fail "a text posing as a sound was packed"; fi
+grep -Fq "note.opus is not an Ogg Opus sound" pack.out || fail "no reason given: $(cat pack.out)"
+[[ ! -e $SCRATCH/noted.gloamgame ]] || fail "a file was written for it"
+rm "$author/sounds/cobweb_sweep/note.opus"
 
 echo "--- the player puts the file in the data folder and starts the game"
 cp "$SCRATCH/cobweb_sweep.gloamgame" "$data/"
