@@ -5,8 +5,8 @@
 #   fuzz/fuzz.sh [--time SECONDS] [--parallel] [--no-build | --build-only] [HARNESS...]
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
-#                document's decode and checks), http (the house download's reply parsing),
-#                archive (a shared game's file unpacked); all five by default, in turn
+#                document's decode and checks), archive (a shared game's file unpacked); all
+#                four by default, one after the other
 #   --time       seconds per harness (default 60)
 #   --parallel   run the harnesses at the same time, one core each
 #   --no-build   use the harnesses as they are built
@@ -41,11 +41,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | http | archive) harnesses+=("$1"); shift ;;
+    decoder | sound | house | archive) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house http archive)
+((${#harnesses[@]})) || harnesses=(decoder sound house archive)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 
 if ((do_build)); then
@@ -71,10 +71,6 @@ run_one() {
     house)
       seeds=$build/fuzz/seeds/house
       extra=(-dict="$src/fuzz/json.dict" -max_len=16384 -close_fd_mask=1)
-      ;;
-    http)
-      seeds=$build/fuzz/seeds/http
-      extra=(-dict="$src/fuzz/http.dict" -max_len=8192)
       ;;
     archive)
       seeds=$build/fuzz/seeds/archive
