@@ -7,6 +7,8 @@ local M = {}
 
 -- A shared game's file, found in the data folder or named on the command line.
 M.extension = ".gloamgame"
+-- The layout of the files this shell reads (manifest "format").
+M.format = 1
 -- The room that lists them in Single game play, after the house's rooms.
 M.room_name = "Added games"
 
@@ -144,6 +146,11 @@ end
 function M.read_manifest(text)
   local ok, value = pcall(json.decode, text or "", 1, nil)
   if not ok or type(value) ~= "table" then return nil, "its manifest is damaged" end
+  -- The layout of the file itself: a later one may hold what this reader does not know.
+  if value.format ~= nil and (not whole_number(value.format) or value.format > M.format) then
+    return nil, "it is made for a newer Gloam Manor (file format " .. tostring(value.format) ..
+      "; this one reads " .. M.format .. ")"
+  end
   local id = value.id
   if type(id) ~= "string" or not id:match("^[a-z0-9_]+$") or #id > 40 then
     return nil, "its manifest gives no id of lower-case letters, digits and underscores"

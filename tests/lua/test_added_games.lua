@@ -175,6 +175,9 @@ local cases = {
   {"a manifest without a version", function()
     return archive(manifest({version = "new"}), game_lua)
   end, "its manifest gives no version of numbers and dots, such as 1.2."},
+  {"a file of a later format", function()
+    return archive(manifest({version = "2.0", format = 2}), game_lua)
+  end, "it is made for a newer Gloam Manor (file format 2; this one reads 1)."},
   {"a game for a newer namespace", function()
     return archive(manifest({version = "2.0", needs = {tqx = 99, kit = 1}}), game_lua)
   end, "cobweb sweep needs a newer Gloam Manor (namespace version 99; this one has 1)."},
