@@ -24,6 +24,8 @@ while logo_timer.count < 23 and logoCode ~= "3QX" do
 end
 kb = nil
 logoSound = nil
+-- The menus need the house: what is left of its download's deadline is waited for here.
+finish_house()
 
 -- Shared games the player added since the last start (a game's file in the data folder, or named
 -- on the command line) join the menus now, and the player hears how each went.
