@@ -6,7 +6,8 @@
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
 #                document's decode and checks), speech (the speech service's replies, through
-#                a socket to the client); all four by default, one after the other
+#                a socket to the client), archive (a shared game's file unpacked); all five by
+#                default, one after the other
 #   --time       seconds per harness (default 60)
 #   --smoke      the test suite's short run: every seed, then FUZZ_SMOKE_RUNS inputs (default
 #                2000) from a fixed random seed, in a corpus of its own, so each run does the
@@ -46,11 +47,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | speech) harnesses+=("$1"); shift ;;
+    decoder | sound | house | speech | archive) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house speech)
+((${#harnesses[@]})) || harnesses=(decoder sound house speech archive)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 runs=${FUZZ_SMOKE_RUNS:-2000}
 [[ $runs =~ ^[0-9]+$ ]] || usage
@@ -89,6 +90,10 @@ run_one() {
     speech)
       seeds=$build/fuzz/seeds/speech
       extra=(-dict="$src/fuzz/ssip.dict" -max_len=8192)
+      ;;
+    archive)
+      seeds=$build/fuzz/seeds/archive
+      extra=(-max_len=65536)
       ;;
     *)
       seeds=$build/fuzz/seeds/audio
