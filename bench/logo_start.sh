@@ -55,7 +55,16 @@ one_run() {
   skip=$(awk -v a="$k0" -v b="$(now_s)" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
   skips[$1]+=" $skip"
   echo "run $run ($1 server): logo heard after $onset ms, Space to the main menu's words $skip ms"
+  # Escape asks before the game ends; Enter answers.
   xdotool key --window "$w" Escape
+  quit_asked=$(deadline_in 10)
+  until grep -Fxq "$quit_question" "$RIG_SPOKEN"; do
+    before "$quit_asked" || fail "Escape in the main menu did not ask"
+    sleep 0.005
+  done
+  xdotool keydown --window "$w" Return
+  sleep 0.1
+  xdotool keyup --window "$w" Return
   wait_exit 20 >/dev/null
 }
 for ((run = 1; run <= runs; run++)); do

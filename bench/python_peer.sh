@@ -74,8 +74,12 @@ key_to_next() {
   done
 }
 
+# leave: Escape, and Enter to the game's question whether to quit (the peer is gone by then).
 leave() {
   xdotool key --window "$WINDOW" Escape
+  sleep 0.5
+  xdotool keydown --window "$WINDOW" Return 2>/dev/null && sleep 0.1 &&
+    xdotool keyup --window "$WINDOW" Return 2>/dev/null || true
   wait_exit 20 >/dev/null || true
 }
 

@@ -64,6 +64,13 @@ for ((run = 1; run <= runs; run++)); do
   wait "$presser"
   w=$(xdotool search --onlyvisible --name '^Gloam Manor$' | head -1)
   xdotool windowfocus "$w"; xdotool keydown --window "$w" Escape; sleep 0.1; xdotool keyup --window "$w" Escape
+  # Escape asks before the game ends; Enter answers.
+  quit_asked=$(deadline_in 10)
+  until grep -Fxq "$quit_question" "$RIG_SPOKEN"; do
+    before "$quit_asked" || fail "Escape in the main menu did not ask"
+    sleep 0.005
+  done
+  xdotool keydown --window "$w" Return; sleep 0.1; xdotool keyup --window "$w" Return
   wait_exit 20 >/dev/null
   game_ms+=($(((t1 - t0) / 1000000)))
 
