@@ -276,18 +276,21 @@ local function download_house(url)
 end
 
 -- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises (its
--- socket module missing, say) is one more failure.
+-- socket module missing, say) is one more failure. A player who keeps the game offline (the
+-- setting "Check online for new games") plays the saved or built-in house, and nothing is sent.
 local fetched
-fetched, a, b = pcall(download_house, json_url)
-if not fetched then a, b = nil, a end
-if a == nil then
-  tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
-else
-  new_house, err = house_from_text(a)
-  if new_house then
-    default_house = new_house
+if tqx.settings.check_online ~= false then
+  fetched, a, b = pcall(download_house, json_url)
+  if not fetched then a, b = nil, a end
+  if a == nil then
+    tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
   else
-    tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
+    new_house, err = house_from_text(a)
+    if new_house then
+      default_house = new_house
+    else
+      tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
+    end
   end
 end
 
