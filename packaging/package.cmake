@@ -9,8 +9,10 @@
 #                                       data in one package, for trying a build on this machine
 #
 # Debian's packages are built from debian/ (dpkg-buildpackage), one binary package per component.
-# That package's relations, description and copyright are read from debian/ here too, so the two
-# ways cannot drift apart.
+# The quick package takes its relations and description from debian/control, and the configure
+# step checks that debian/ carries this release's version and packaging/copyright, so the two
+# ways cannot drift apart. The release tarball (tools/release.sh) leaves debian/ out, as Debian
+# wants it; built from it alone, the game installs as ever, without the quick package.
 #
 # The layout follows Debian's games conventions: the launcher on the PATH in games/, the program
 # with its private lib/ in lib/games/gloam-manor/, the data every architecture shares in
@@ -106,14 +108,24 @@ string(REGEX REPLACE "\n$" "" GLOAM_METAINFO_RELEASES "${GLOAM_METAINFO_RELEASES
 if(GLOAM_VERSION STREQUAL "")
   message(FATAL_ERROR "packaging/changelog has no complete entry")
 endif()
-# The Debian package's version is this release's, with a Debian revision.
-file(STRINGS "${CMAKE_SOURCE_DIR}/debian/changelog" GLOAM_DEBIAN_HEADING LIMIT_COUNT 1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  "${CMAKE_SOURCE_DIR}/debian/changelog" "${CMAKE_SOURCE_DIR}/debian/control")
-if(NOT GLOAM_DEBIAN_HEADING MATCHES "^gloam-manor \\(([^)]+)-[^-)]+\\)" OR
-   NOT CMAKE_MATCH_1 STREQUAL GLOAM_VERSION)
-  message(FATAL_ERROR "debian/changelog [${GLOAM_DEBIAN_HEADING}] is not of version ${GLOAM_VERSION}-N, "
-    "the newest of packaging/changelog")
+# The Debian package's version is this release's, with a Debian revision; its copyright file is
+# this one.
+set(GLOAM_DEBIAN "${CMAKE_SOURCE_DIR}/debian")
+if(EXISTS "${GLOAM_DEBIAN}/control")
+  file(STRINGS "${GLOAM_DEBIAN}/changelog" GLOAM_DEBIAN_HEADING LIMIT_COUNT 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${GLOAM_DEBIAN}/changelog" "${GLOAM_DEBIAN}/control" "${GLOAM_DEBIAN}/copyright"
+    "${CMAKE_SOURCE_DIR}/packaging/copyright")
+  if(NOT GLOAM_DEBIAN_HEADING MATCHES "^gloam-manor \\(([^)]+)-[^-)]+\\)" OR
+     NOT CMAKE_MATCH_1 STREQUAL GLOAM_VERSION)
+    message(FATAL_ERROR "debian/changelog [${GLOAM_DEBIAN_HEADING}] is not of version ${GLOAM_VERSION}-N, "
+      "the newest of packaging/changelog")
+  endif()
+  file(SHA256 "${GLOAM_DEBIAN}/copyright" debian_copyright)
+  file(SHA256 "${CMAKE_SOURCE_DIR}/packaging/copyright" upstream_copyright)
+  if(NOT debian_copyright STREQUAL upstream_copyright)
+    message(FATAL_ERROR "debian/copyright differs from packaging/copyright: copy the one changed over the other")
+  endif()
 endif()
 
 # Times inside the package come from SOURCE_DATE_EPOCH: the caller's when set, else the newest
@@ -226,14 +238,19 @@ foreach(pair "${GLOAM_PACKAGING_OUT}/gloam-manor.6|gloam-manor.6.gz" "${GLOAM_PA
 endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${GLOAM_GZIPPED})
 install(FILES "${GLOAM_PACKAGING_OUT}/gloam-manor.6.gz" DESTINATION share/man/man6)
-install(FILES "${CMAKE_SOURCE_DIR}/debian/copyright" "${GLOAM_PACKAGING_OUT}/changelog.gz"
+install(FILES "${GLOAM_PACKAGING}/copyright" "${GLOAM_PACKAGING_OUT}/changelog.gz"
   DESTINATION share/doc/gloam-manor)
+
+if(NOT EXISTS "${GLOAM_DEBIAN}/control")
+  message(STATUS "No debian/ (a release tarball): the quick package target is left out")
+  return()
+endif()
 
 # --- debian/control: what the Debian package of the program declares -----------------------------
 # gloam_control_field(VAR PACKAGE FIELD): the field of that binary package's stanza, its lines
 # joined; relations on the package's siblings and substitution variables (which debhelper fills
 # in) left out.
-file(READ "${CMAKE_SOURCE_DIR}/debian/control" GLOAM_CONTROL)
+file(READ "${GLOAM_DEBIAN}/control" GLOAM_CONTROL)
 function(gloam_control_field var package field)
   string(REGEX MATCH "\nPackage: ${package}\n.*" stanza "${GLOAM_CONTROL}")
   string(REGEX REPLACE "\n\n.*" "" stanza "${stanza}")

@@ -17,9 +17,11 @@ play=(
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
   sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
 )
-# Making the package, checking it and comparing two builds of it.
+# Making the packages (debian/'s Build-Depends beyond those above, its build-time tests' among
+# them), checking them and comparing two builds.
 package=(
-  dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  dpkg-dev debhelper file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  libgtest-dev xvfb xdotool pulseaudio pulseaudio-utils
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
 # Google Benchmark, clang for the fuzzing harnesses and clang-format for the layout check, gdb for
