@@ -183,10 +183,9 @@ assert_eq "$(printf '%s\n' \
 # dkjson, compiled into the program but no file of the source, has its notice in the header.
 grep -Fq " Copyright (C) 2010-2021 David Heiko Kolf" "$copyright" || fail "dkjson's notice is missing"
 # Every stanza names files of the source tree.
-for pattern in $(sed -n 's/^Files: //p' "$copyright"); do
-  # shellcheck disable=SC2086 # the pattern is a glob on purpose
+while read -r pattern; do
   compgen -G "$SRC_DIR/$pattern" >/dev/null || fail "the copyright file names $pattern, no file of the source"
-done
+done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n')
 echo "ok: the copyright file's stanzas name files of the source"
 assert_eq "MIT" "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" "AppStream project licence"
 
