@@ -15,9 +15,14 @@ out=$src/out/debian
 tree=$out/gloam-manor-$upstream
 rm -rf "$tree"
 mkdir -p "$tree"
-(cd "$src" && git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
-  if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi
-done | tar --null --no-recursion -T - -cf - | tar -xf - -C "$tree")
+# (A tree that is no git checkout, unpacked from an archive, is copied whole but for out/.)
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$src" && git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do
+    if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\0' "$f"; fi
+  done | tar --null --no-recursion -T - -cf - | tar -xf - -C "$tree")
+else
+  (cd "$src" && tar --exclude=./out -cf - .) | tar -xf - -C "$tree"
+fi
 (($# > 0)) || set -- -us -uc -b
 cd "$tree"
 dpkg-buildpackage "$@"
