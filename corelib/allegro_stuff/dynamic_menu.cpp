@@ -5,12 +5,12 @@
 
 #include <allegro5/allegro_ttf.h>
 
-#include "corelib/allegro_stuff/large_print.h"
-#include "corelib/allegro_stuff/menu_options.h"
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_wait.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/large_print.h"
+#include "corelib/player/menu_options.h"
+#include "corelib/player/quick_keys.h"
 #include "corelib/screen-reader/screen_reader.h"
 
 namespace {

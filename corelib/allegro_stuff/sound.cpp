@@ -13,10 +13,10 @@
 #include <allegro5/allegro_acodec.h>
 
 #include "corelib/allegro_stuff/output_watch.h"
-#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound_units.h"
 #include "corelib/audio_file/avformat.h"
 #include "corelib/audio_file/frame_block.h"
+#include "corelib/platform/platform_system.h"
 
 int sound::sounds = 0;
 ALLEGRO_VOICE* sound::voice = nullptr;
