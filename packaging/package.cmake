@@ -314,8 +314,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLOAM_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what dpkg-shlibdeps finds in the program, as debian/control has it: the Lua modules it
-# loads at run time, OpenAL's HRTF data sets, the large print's font; the menus exist only as
+# Added to what dpkg-shlibdeps finds in the program (libcurl among it), as debian/control has it:
+# the Lua modules it loads at run time, OpenAL's HRTF data sets, the large print's font, and the
+# certificates that the house download over HTTPS checks servers against; the menus exist only as
 # speech, so speech-dispatcher is needed and a voice for it recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${GLOAM_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${GLOAM_RECOMMENDS}")
