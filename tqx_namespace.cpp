@@ -62,6 +62,7 @@ void rest(double seconds) {
     // A rest of no time is no rest: a loop of them still holds the processor.
     if (!(seconds > 0)) return;
     script_watch::resting resting;
+    screen_reader::tend();
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
