@@ -256,15 +256,20 @@ local data_path = tqx.get_data_path("3QX Solutions", "Gloam Manor")
 if string.sub(data_path, 1, 1) ~= "/" then data_path = nil end
 local saved_house = data_path and data_path .. "house.json"
 
-f = saved_house and io.open(saved_house, "r")
-if f then
-  contents = f:read("*a") or ""
-  f:close()
-  new_house, err = house_from_text(contents)
-  if new_house then
-    default_house = new_house
-  else
-    tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+-- Read as the engine reads every file of the player's: a FIFO, a device, a folder or a file far
+-- larger than any house is refused without waiting on it, and the built-in house is used; the
+-- save at the end of this start then puts a good copy in its place, so this is said once.
+if saved_house then
+  contents, err = tqx.read_player_file(saved_house, house_data.size_limit)
+  if contents then
+    new_house, err = house_from_text(contents)
+    if new_house then
+      default_house = new_house
+    else
+      tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+    end
+  elseif err then
+    tqx.log("Error reading saved house file! the file is " .. err .. "\n")
   end
 end
 
@@ -294,8 +299,10 @@ end
 house = default_house
 
 str = json.encode(house, {})
-if data_path then house_data.make_dirs(data_path) end
-if not (str and data_path and house_data.save(saved_house, str)) then
+-- The folder is made only where the player's home is; the file is written beside itself and
+-- renamed into place, through a link the player made to it, never through a stray one.
+if not (str and data_path and tqx.make_data_folder(data_path) and
+    tqx.write_player_file(saved_house, str)) then
   tqx.log("Could not write house file!\n")
 end
 
