@@ -5,8 +5,9 @@
 #   fuzz/fuzz.sh [--time SECONDS] [--parallel] [--no-build | --build-only] [HARNESS...]
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
-#                document's decode and checks), http (the house download's reply parsing); all
-#                four by default, one after the other
+#                document's decode and checks), http (the house download's reply parsing),
+#                settings (settings.json read, written and read again); all five by default, one
+#                after the other
 #   --time       seconds per harness (default 60)
 #   --parallel   run the harnesses at the same time, one core each
 #   --no-build   use the harnesses as they are built
@@ -41,11 +42,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | http) harnesses+=("$1"); shift ;;
+    decoder | sound | house | http | settings) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house http)
+((${#harnesses[@]})) || harnesses=(decoder sound house http settings)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 
 if ((do_build)); then
@@ -71,6 +72,10 @@ run_one() {
     house)
       seeds=$build/fuzz/seeds/house
       extra=(-dict="$src/fuzz/json.dict" -max_len=16384 -close_fd_mask=1)
+      ;;
+    settings)
+      seeds=$build/fuzz/seeds/settings
+      extra=(-dict="$src/fuzz/json.dict" -max_len=4096)
       ;;
     http)
       seeds=$build/fuzz/seeds/http

@@ -6,7 +6,8 @@
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
 # mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/http gets HTTP replies
-# (the first byte of each sets how the http harness cuts it into reads). The sounds are kept a fraction
+# (the first byte of each sets how the http harness cuts it into reads); OUTDIR/settings gets
+# settings files, good, damaged and awkward. The sounds are kept a fraction
 # of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
@@ -18,8 +19,9 @@ out=$1
 audio=$out/audio
 house=$out/house
 http=$out/http
-rm -rf "$audio" "$house" "$http"
-mkdir -p "$audio" "$house" "$http"
+settings=$out/settings
+rm -rf "$audio" "$house" "$http" "$settings"
+mkdir -p "$audio" "$house" "$http" "$settings"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -65,3 +67,12 @@ printf '\003HTTP/1.0 200 OK\nServer: x\n\n[{"name":"a"}]' >"$http/to_close"
 printf '\011HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n' >"$http/redirect"
 printf '\002HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n[[[[' >"$http/huge_chunk"
 printf '\005HTTP/1.1 204 No Content\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n' >"$http/no_content"
+
+# Settings files: every key, the form the game writes, names with escapes, and damage.
+printf '%s' '{"version": 1, "music": 30, "sounds": 70, "speech_volume": -20, "speech_rate": 40, "speech_pitch": 10, "voice": "second", "output_module": "espeak-ng", "say_menu_positions": true, "jump_by_first_letter": false, "remember_menu_places": true, "rhythm_offset": -35, "large_print": false, "large_print_size": 7, "large_print_colours": "yellow on black"}' >"$settings/every_key.json"
+printf '{\n  "version": 1,\n  "music": 100,\n  "sounds": 100,\n  "say_menu_positions": false,\n  "jump_by_first_letter": false,\n  "remember_menu_places": false,\n  "large_print": true,\n  "large_print_size": 4,\n  "large_print_colours": "white on black"\n}\n' >"$settings/written.json"
+printf '%s' '{"voice": "Anna \"A\" \\ \u00e9\ud83c\udf83 \u0001 \/", "output_module": "\u0085x"}' >"$settings/escapes.json"
+printf '{"voice": "Anna\001", "music": 30}' >"$settings/raw_control.json"
+printf '{"voice": "a\300\257 \365\200\200\200 \355\240\200"}' >"$settings/bad_utf8.json"
+printf '%s' '{"music": 45.6, "sounds": 1e400, "speech_rate": null, "version": 1.0}' >"$settings/numbers.json"
+printf '%s' '{"x": [[[[[[[[[[[[[[[[[[{}]]]]]]]]]]]]]]]]]], "music": 5' >"$settings/cut.json"

@@ -58,6 +58,8 @@ class screen_reader {
     // once when speech does not work.
     bool speaking();
     bool wait_speech(double seconds);
+    // From now on speech goes only to a service that is already running: none is started.
+    static void only_running_service();
 
     // Live readers, the newest of them, and the connection they share.
     static int classes;

@@ -479,10 +479,20 @@ mkdir -p "$SCRATCH/filed/3QX Solutions"
 echo "not a folder" >"$SCRATCH/filed/3QX Solutions/Gloam Manor"
 cannot_start "$SCRATCH/filed" \
   "Gloam Manor cannot start because $SCRATCH/filed/3QX Solutions/Gloam Manor is a file where its folder should be; move that file away and start the game again."
-# The program says itself why it cannot run (here: no display), and the launcher after it.
-cannot_start "$SCRATCH/no-display" \
-  "Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
-  DISPLAY=
+# The program says itself why it cannot run (here: no display), aloud too, and the launcher adds
+# where its log is, on standard error only; it does not wait for speech.
+forget_spoken
+t0=$(now)
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/no-display" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+echo "figure: the launcher ended $(since "$t0") s after it started"
+assert_eq 1 "$st" "the launcher's status when the game cannot run"
+grep -Fxq "gloam-manor: Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
+  failed.err || fail "standard error lacks where the log is: $(cat failed.err)"
+grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
+  failed.err || fail "standard error lacks the program's reason: $(cat failed.err)"
+assert_eq 2 "$(wc -l <failed.err)" "lines on standard error"
 grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
   "$SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log" || fail "the program's reason is not in its log"
 wait_spoken_prefix "Gloam Manor cannot run: there is no graphical display"
