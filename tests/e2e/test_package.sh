@@ -503,6 +503,16 @@ launcher_installed=$launcher
 launcher=$SCRATCH/lone/gloam-manor
 cannot_start "$SCRATCH/lone-data" \
   "Gloam Manor cannot start because it is not installed beside its launcher in $SCRATCH/lone; reinstall the gloam-manor package."
+# With no speech service running, the launcher says it on standard error only: it starts none
+# (one that cannot speak would stay behind) and waits for none.
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/lone-data" \
+  SPEECHD_ADDRESS="unix_socket:$SCRATCH/no-speech.sock" "$launcher" </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 127 "$st" "the lone launcher's status without speech"
+grep -Fq "reinstall the gloam-manor package" failed.err || fail "standard error lacks why: $(cat failed.err)"
+[[ ! -e $SCRATCH/no-speech.sock ]] || fail "the launcher started a speech service"
+if pgrep -f -- "$SCRATCH/no-speech.sock" >/dev/null; then fail "a speech service was left running"; fi
+echo "ok: no speech service started or left running"
 launcher=$launcher_installed
 
 if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then

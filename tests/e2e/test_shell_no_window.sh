@@ -35,6 +35,10 @@ cannot_run "Could not create display." \
 cannot_run "Could not install audio subsystem." \
   "the sound system could not be started (is a sound server such as PulseAudio running?), so its window was not opened." \
   PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent
+# OpenAL Soft and ALSA print what they tried while the sound is looked for: none of it is shown.
+cannot_run "Could not install audio subsystem." \
+  "the sound system could not be started (is a sound server such as PulseAudio running?), so its window was not opened." \
+  PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=alsa,oss,pulse AUDIODEV=/nonexistent
 cannot_run "Could not create display." \
   "there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
   DISPLAY= PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent
