@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "corelib/allegro_stuff/settings_file.h"
+#include "corelib/player/settings_file.h"
 
 namespace {
 
