@@ -309,14 +309,9 @@ end
 function display_file(filename)
   fileContents = {}
   kb = tqx.keyboard()
-  local file = io.open(filename, "r")
-  local text = nil
-  if file then
-    -- A path that opens but cannot be read (a directory) counts as missing.
-    local ok, read = pcall(file.read, file, "*a")
-    file:close()
-    if ok then text = read end
-  end
+  -- Read as a player's file: the start folder is theirs. A name that is no file (a folder, a
+  -- FIFO) or is far too long to read through counts as missing.
+  local text = tqx.read_player_file(filename, 1048576)
   if text then
     for line in string.gmatch(text, "[^\n]*") do
       line = string.gsub(line, "\r$", "")

@@ -496,6 +496,15 @@ assert_eq 2 "$(wc -l <failed.err)" "lines on standard error"
 grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
   "$SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log" || fail "the program's reason is not in its log"
 wait_spoken_prefix "Gloam Manor cannot run: there is no graphical display"
+# A FIFO where the log goes holds neither the game nor the launcher, which reads only a file.
+mkdir -p "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor"
+mkfifo "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor/errors.log"
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/fifo-log" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 1 "$st" "the launcher's status with a FIFO for its log, when the game cannot run"
+grep -Fxq "errors.log is a FIFO, not a regular file; nothing is logged." failed.err ||
+  fail "standard error lacks why nothing is logged: $(cat failed.err)"
 # The launcher alone, without the game beside it.
 mkdir "$SCRATCH/lone"
 cp "$launcher" "$SCRATCH/lone/gloam-manor"
