@@ -72,6 +72,25 @@ grep -q '"music": 20' elsewhere/settings.json || fail "the target lacks the chan
 echo "ok: the change is in the link's target"
 rm -f "$(settings_file)"
 
+echo "--- a voice name with a control character: refused once, never written back"
+printf '{"version": 1, "music": 30, "voice": "Anna\\u0001"}\n' >"$(settings_file)"
+rm -f errors.log
+start_game
+to_main_menu
+forget_spoken; tap Next
+wait_spoken_line "Music 20 percent."
+quit_game
+log_has "Settings file has values the game cannot use; their defaults are used: voice."
+grep -q voice "$(settings_file)" && fail "the refused name was written back: $(cat "$(settings_file)")"
+rm -f errors.log
+start_game
+to_main_menu
+forget_spoken; tap Next
+wait_spoken_line "Music 10 percent."
+quit_game
+log_lacks "Settings file"
+rm -f "$(settings_file)"
+
 # bad_settings WHAT MAKE REASON: the game starts at the defaults and logs the reason.
 bad_settings() {
   echo "--- settings.json is $1"
