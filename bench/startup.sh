@@ -11,7 +11,8 @@ cd "$work"
 runs=20
 start=$(date +%s%N)
 for _ in $(seq $runs); do
-  DISPLAY= LUA_CPATH='/nonexistent/?.so' "$OLDPWD/$out/game/gloam-manor" >/dev/null 2>&1
+  # The game cannot run here, and says so with status 1.
+  DISPLAY= LUA_CPATH='/nonexistent/?.so' "$OLDPWD/$out/game/gloam-manor" >/dev/null 2>&1 || true
 done
 end=$(date +%s%N)
 grep -q "^ERR: " errors.log || { echo "the start chunk did not fail as expected" >&2; exit 1; }
