@@ -2,6 +2,7 @@
 // folder.
 #include "corelib/platform/player_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -114,11 +115,14 @@ file_status read_player_file(const std::string& path, std::size_t limit, std::st
     text.clear();
     const int fd = open_player_file(path, limit, why);
     if (fd < 0) return why.empty() ? file_status::missing : file_status::refused;
-    // One byte beyond the limit tells a file that grew since it was looked at.
-    std::string buffer(limit + 1, '\0');
+    // Read as it comes, up to one byte beyond the limit, which tells a file that grew since it
+    // was looked at: a small file costs a small buffer whatever the limit.
+    std::string buffer;
     std::size_t got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n = read(fd, &buffer[got], buffer.size() - got);
+    while (got <= limit) {
+        const std::size_t want = std::min<std::size_t>(limit + 1 - got, 65536);
+        buffer.resize(got + want);
+        const ssize_t n = read(fd, &buffer[got], want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = failure(errno);

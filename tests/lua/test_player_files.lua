@@ -26,6 +26,8 @@ sh("python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('socket')\"",
 local reads = {
   {"a small file", "small.txt", 100, "hello", nil},
   {"exactly the limit", "small.txt", 5, "hello", nil},
+  {"a limit beyond the largest", "small.txt", 2 ^ 40, "hello", nil},
+  {"no room at all", "small.txt", 0, nil, "too large"},
   {"one byte over the limit", "small.txt", 4, nil, "too large"},
   {"a link to a file", "small_link", 100, "hello", nil},
   {"a FIFO", "fifo", 100, nil, "a FIFO, not a regular file"},
