@@ -5,9 +5,8 @@
 #   fuzz/fuzz.sh [--time SECONDS] [--parallel] [--no-build | --build-only] [HARNESS...]
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
-#                document's decode and checks), http (the house download's reply parsing),
-#                settings (settings.json read, written and read again); all five by default, one
-#                after the other
+#                document's decode and checks), settings (settings.json read, written and
+#                read again); all four by default, one after the other
 #   --time       seconds per harness (default 60)
 #   --parallel   run the harnesses at the same time, one core each
 #   --no-build   use the harnesses as they are built
@@ -32,7 +31,7 @@ parallel=0
 harnesses=()
 
 usage() {
-  sed -n '5,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '5,13p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -42,11 +41,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | http | settings) harnesses+=("$1"); shift ;;
+    decoder | sound | house | settings) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house http settings)
+((${#harnesses[@]})) || harnesses=(decoder sound house settings)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 
 if ((do_build)); then
@@ -76,10 +75,6 @@ run_one() {
     settings)
       seeds=$build/fuzz/seeds/settings
       extra=(-dict="$src/fuzz/json.dict" -max_len=4096)
-      ;;
-    http)
-      seeds=$build/fuzz/seeds/http
-      extra=(-dict="$src/fuzz/http.dict" -max_len=8192)
       ;;
     *)
       seeds=$build/fuzz/seeds/audio

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents and
-# replies of the house server.
+# Makes the fuzzers' seed files: short sounds in every format the game reads and house documents.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
-# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/http gets HTTP replies
-# (the first byte of each sets how the http harness cuts it into reads); OUTDIR/settings gets
+# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/settings gets
 # settings files, good, damaged and awkward. The sounds are kept a fraction
 # of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
@@ -18,10 +16,9 @@ fi
 out=$1
 audio=$out/audio
 house=$out/house
-http=$out/http
 settings=$out/settings
-rm -rf "$audio" "$house" "$http" "$settings"
-mkdir -p "$audio" "$house" "$http" "$settings"
+rm -rf "$audio" "$house" "$settings"
+mkdir -p "$audio" "$house" "$settings"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -58,15 +55,6 @@ printf '%s' '42' >"$house/number.json"
 # decode but cannot be written back.
 printf '%*s' 10000 '' | tr ' ' '[' >"$house/deep.json"
 printf '%s' '[{"name":"porch","games":[],[1]:2,true:3}]' >"$house/odd_keys.json"
-
-# Replies: framed by length, by chunks and by the end of the stream, with an interim reply, a
-# redirect, and the limits' edges.
-printf '\001HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]' >"$http/length"
-printf '\007HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\n[1,\r\n2\r\n2]\r\n0\r\nX-T: 1\r\n\r\n' >"$http/chunked"
-printf '\003HTTP/1.0 200 OK\nServer: x\n\n[{"name":"a"}]' >"$http/to_close"
-printf '\011HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n' >"$http/redirect"
-printf '\002HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n[[[[' >"$http/huge_chunk"
-printf '\005HTTP/1.1 204 No Content\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n' >"$http/no_content"
 
 # Settings files: every key, the form the game writes, names with escapes, and damage.
 printf '%s' '{"version": 1, "music": 30, "sounds": 70, "speech_volume": -20, "speech_rate": 40, "speech_pitch": 10, "voice": "second", "output_module": "espeak-ng", "say_menu_positions": true, "jump_by_first_letter": false, "remember_menu_places": true, "rhythm_offset": -35, "large_print": false, "large_print_size": 7, "large_print_colours": "yellow on black"}' >"$settings/every_key.json"
