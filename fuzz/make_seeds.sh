@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads and house documents.
+# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents
+# and what a speech service sends.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
-# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/settings gets
-# settings files, good, damaged and awkward. The sounds are kept a fraction
-# of a second long: a small seed mutates and decodes fast.
+# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/speech gets what a
+# speech service sends a client that greets it, speaks twice, cancels, sets its rate and asks it;
+# OUTDIR/settings gets settings files, good, damaged and awkward.
+# The sounds are kept a fraction of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -16,9 +18,10 @@ fi
 out=$1
 audio=$out/audio
 house=$out/house
+speech=$out/speech
 settings=$out/settings
-rm -rf "$audio" "$house" "$settings"
-mkdir -p "$audio" "$house" "$settings"
+rm -rf "$audio" "$house" "$speech" "$settings"
+mkdir -p "$audio" "$house" "$speech" "$settings"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -55,6 +58,20 @@ printf '%s' '42' >"$house/number.json"
 # decode but cannot be written back.
 printf '%*s' 10000 '' | tr ' ' '[' >"$house/deep.json"
 printf '%s' '[{"name":"porch","games":[],[1]:2,true:3}]' >"$house/odd_keys.json"
+
+# The speech service: speech-dispatcher's own answers and reports, in order, out of order, a
+# refusal, and a report flood.
+greet='208 OK CLIENT NAME SET\r\n218 OK NOTIFICATION SET\r\n202 OK PRIORITY SET\r\n'
+queued() { printf '230 OK RECEIVING DATA\r\n225-%s\r\n225 OK MESSAGE QUEUED\r\n' "$1"; }
+report() { printf '%s-%s\r\n%s-1\r\n%s %s\r\n' "$1" "$2" "$1" "$1" "$3"; }
+{
+  printf "$greet"; queued 21; report 701 21 BEGIN; report 702 21 END; queued 22
+  report 701 22 BEGIN; printf '210 OK CANCELED\r\n'; report 703 22 CANCELED
+  printf '203 OK RATE SET\r\n251-10\r\n251 OK GET RETURNED\r\n'
+} >"$speech/in_order"
+{ printf "$greet"; report 702 21 END; queued 21; queued 22; report 702 22 END; } >"$speech/ended_first"
+{ printf "$greet"; printf '401 ERR MESSAGE EMPTY\r\n'; } >"$speech/refused"
+{ printf "$greet"; for i in 1 2 3 4 5 6 7 8; do report 701 "$i" BEGIN; done; } >"$speech/reports"
 
 # Settings files: every key, the form the game writes, names with escapes, and damage.
 printf '%s' '{"version": 1, "music": 30, "sounds": 70, "speech_volume": -20, "speech_rate": 40, "speech_pitch": 10, "voice": "second", "output_module": "espeak-ng", "say_menu_positions": true, "jump_by_first_letter": false, "remember_menu_places": true, "rhythm_offset": -35, "large_print": false, "large_print_size": 7, "large_print_colours": "yellow on black"}' >"$settings/every_key.json"

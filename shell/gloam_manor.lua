@@ -24,6 +24,8 @@ while logo_timer.count < 23 and logoCode ~= "3QX" do
 end
 kb = nil
 logoSound = nil
+-- The menus need the house: what is left of its download's deadline is waited for here.
+finish_house()
 
 main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
   "Read instructions", "Credits", "Settings", "exit"}, {})

@@ -258,13 +258,15 @@ local saved_house = data_path and data_path .. "house.json"
 
 -- Read as the engine reads every file of the player's: a FIFO, a device, a folder or a file far
 -- larger than any house is refused without waiting on it, and the built-in house is used; the
--- save at the end of this start then puts a good copy in its place, so this is said once.
+-- save below then puts a good copy in its place, so this is said once.
+local saved_text
 if saved_house then
   contents, err = tqx.read_player_file(saved_house, house_data.size_limit)
   if contents then
     new_house, err = house_from_text(contents)
     if new_house then
       default_house = new_house
+      saved_text = contents
     else
       tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
     end
@@ -273,37 +275,58 @@ if saved_house then
   end
 end
 
--- GETs the house document: its text, or nil and why not. The engine's download (HTTP or HTTPS,
--- certificates checked) bounds it whole, whatever the server sends.
-local function download_house(url)
-  return require("house_download").get(url)
+-- Saves the house the menus will use, for the starts to come: the text given (the saved house as
+-- it was read), else the house encoded. True when it was written.
+local function save_house(text)
+  str = text or json.encode(house, {})
+  -- The folder is made only where the player's home is; the file is written beside itself and
+  -- renamed into place, through a link the player made to it, never through a stray one.
+  return (str and data_path and tqx.make_data_folder(data_path) and
+    tqx.write_player_file(saved_house, str)) and true or false
 end
 
--- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is one
--- more failure.
-local fetched
-fetched, a, b = pcall(download_house, json_url)
-if not fetched then a, b = nil, a end
-if a == nil then
-  tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
-else
-  new_house, err = house_from_text(a)
-  if new_house then
-    default_house = new_house
-  else
-    tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
-  end
-end
-
+-- The house document is fetched by the engine (HTTP or HTTPS, certificates checked, bounded
+-- whole whatever the server sends), on a thread of its own from here on, so the logo never waits
+-- for the network; finish_house takes it when the menus need it. Until then the house is the saved
+-- or built-in one, saved now so that a damaged saved house is replaced whatever the network does.
+local downloads = require("house_download")
+local started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
+if not started then pending = nil end
 house = default_house
+local saved_before = save_house(saved_text)
 
-str = json.encode(house, {})
--- The folder is made only where the player's home is; the file is written beside itself and
--- renamed into place, through a link the player made to it, never through a stray one.
-if not (str and data_path and tqx.make_data_folder(data_path) and
-    tqx.write_player_file(saved_house, str)) then
-  tqx.log("Could not write house file!\n")
+local house_finished = false
+function finish_house()
+  if house_finished then return end
+  house_finished = true
+  -- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is
+  -- one more failure.
+  local fetched
+  if pending then
+    fetched, a, b = pcall(pending.wait, pending)
+  else
+    fetched, a, b = pcall(downloads.get, json_url)
+  end
+  pending = nil
+  if not fetched then a, b = nil, a end
+  local saved = saved_before
+  if a == nil then
+    tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
+  else
+    new_house, err = house_from_text(a)
+    if new_house then
+      default_house = new_house
+      house = default_house
+      saved = save_house()
+    else
+      tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
+    end
+  end
+  -- Said after the download's own line, as a start that downloads first and then saves says it.
+  if not saved then tqx.log("Could not write house file!\n") end
 end
+-- A stand-in without a background download (the runner's, the tests') is asked at once, as before.
+if not pending then finish_house() end
 
 function display_file(filename)
   fileContents = {}

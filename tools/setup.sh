@@ -24,15 +24,16 @@ package=(
   dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
-# Google Benchmark, clang for the fuzzing harnesses and clang-format for the layout check, gdb for
-# the stacks of a program that hangs, openssl for the house server's certificates on loopback,
-# pygame and the speech module for the benchmarks' Python peer, and the package's own checks.
+# Google Benchmark, clang for the fuzzing harnesses (llvm-14 for its symbolizer: the leak
+# suppressions name functions) and clang-format for the layout check, gdb for the stacks of a
+# program that hangs, openssl for the house server's certificates on loopback, pygame and the
+# speech module for the benchmarks' Python peer, and the package's own checks.
 test=(
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools gdb openssl
   openal-info makehrtf
   x11-apps imagemagick tesseract-ocr
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev llvm-14 clang-format
   python3-pygame python3-speechd
   "${package[@]}"
 )
