@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents
-# and what a speech service sends.
+# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents,
+# what a speech service sends and shared games' files.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
 # mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/speech gets what a
 # speech service sends a client that greets it, speaks twice, cancels, sets its rate and asks it;
-# OUTDIR/settings gets settings files, good, damaged and awkward.
-# The sounds are kept a fraction of a second long: a small seed mutates and decodes fast.
+# OUTDIR/archive gets shared games' files, plain and gzip-compressed tar, good and hostile;
+# OUTDIR/settings gets settings files, good, damaged and awkward. The sounds are kept a fraction
+# of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -19,9 +20,10 @@ out=$1
 audio=$out/audio
 house=$out/house
 speech=$out/speech
+archive=$out/archive
 settings=$out/settings
-rm -rf "$audio" "$house" "$speech" "$settings"
-mkdir -p "$audio" "$house" "$speech" "$settings"
+rm -rf "$audio" "$house" "$speech" "$archive" "$settings"
+mkdir -p "$audio" "$house" "$speech" "$archive" "$settings"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -72,6 +74,22 @@ report() { printf '%s-%s\r\n%s-1\r\n%s %s\r\n' "$1" "$2" "$1" "$1" "$3"; }
 { printf "$greet"; report 702 21 END; queued 21; queued 22; report 702 22 END; } >"$speech/ended_first"
 { printf "$greet"; printf '401 ERR MESSAGE EMPTY\r\n'; } >"$speech/refused"
 { printf "$greet"; for i in 1 2 3 4 5 6 7 8; do report 701 "$i" BEGIN; done; } >"$speech/reports"
+
+# Shared games: a whole one, plain and compressed, and the shapes a hostile one takes.
+game=$(mktemp -d)
+mkdir "$game/sounds"
+printf '{"id":"web","version":"1","needs":{"tqx":1}}' >"$game/manifest.json"
+printf 'function run_game_web() return false end\n' >"$game/game.lua"
+head -c 300 "$audio/tone16.wav" >"$game/sounds/web.opus"
+ln -s /etc/passwd "$game/sounds/link.opus"
+mkfifo "$game/sounds/pipe.opus"
+tar --format=ustar -C "$game" -cf "$archive/game.tar" manifest.json game.lua sounds/web.opus
+gzip -9n <"$archive/game.tar" >"$archive/game.tar.gz"
+tar --format=ustar -C "$game" -cf "$archive/link.tar" manifest.json game.lua sounds/link.opus
+tar --format=ustar -C "$game" -cf "$archive/pipe.tar" manifest.json game.lua sounds/pipe.opus
+tar --format=pax -C "$game" -cf "$archive/pax.tar" manifest.json game.lua sounds
+tar --format=ustar -C "$game" --transform 's,^game.lua,../game.lua,' -cf "$archive/climbs.tar" manifest.json game.lua
+rm -rf "$game"
 
 # Settings files: every key, the form the game writes, names with escapes, and damage.
 printf '%s' '{"version": 1, "music": 30, "sounds": 70, "speech_volume": -20, "speech_rate": 40, "speech_pitch": 10, "voice": "second", "output_module": "espeak-ng", "say_menu_positions": true, "jump_by_first_letter": false, "remember_menu_places": true, "rhythm_offset": -35, "large_print": false, "large_print_size": 7, "large_print_colours": "yellow on black"}' >"$settings/every_key.json"
