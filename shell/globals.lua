@@ -256,17 +256,22 @@ local data_path = tqx.get_data_path("3QX Solutions", "Gloam Manor")
 if string.sub(data_path, 1, 1) ~= "/" then data_path = nil end
 local saved_house = data_path and data_path .. "house.json"
 
+-- Read as the engine reads every file of the player's: a FIFO, a device, a folder or a file far
+-- larger than any house is refused without waiting on it, and the built-in house is used; the
+-- save below then puts a good copy in its place, so this is said once.
 local saved_text
-f = saved_house and io.open(saved_house, "r")
-if f then
-  contents = f:read("*a") or ""
-  f:close()
-  new_house, err = house_from_text(contents)
-  if new_house then
-    default_house = new_house
-    saved_text = contents
-  else
-    tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+if saved_house then
+  contents, err = tqx.read_player_file(saved_house, house_data.size_limit)
+  if contents then
+    new_house, err = house_from_text(contents)
+    if new_house then
+      default_house = new_house
+      saved_text = contents
+    else
+      tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+    end
+  elseif err then
+    tqx.log("Error reading saved house file! the file is " .. err .. "\n")
   end
 end
 
@@ -274,8 +279,10 @@ end
 -- it was read), else the house encoded. True when it was written.
 local function save_house(text)
   str = text or json.encode(house, {})
-  if data_path then house_data.make_dirs(data_path) end
-  return (str and data_path and house_data.save(saved_house, str)) and true or false
+  -- The folder is made only where the player's home is; the file is written beside itself and
+  -- renamed into place, through a link the player made to it, never through a stray one.
+  return (str and data_path and tqx.make_data_folder(data_path) and
+    tqx.write_player_file(saved_house, str)) and true or false
 end
 
 -- The house document is fetched by the engine (HTTP or HTTPS, certificates checked, bounded
@@ -334,14 +341,9 @@ if not pending then finish_house() end
 function display_file(filename)
   fileContents = {}
   kb = tqx.keyboard()
-  local file = io.open(filename, "r")
-  local text = nil
-  if file then
-    -- A path that opens but cannot be read (a directory) counts as missing.
-    local ok, read = pcall(file.read, file, "*a")
-    file:close()
-    if ok then text = read end
-  end
+  -- Read as a player's file: the start folder is theirs. A name that is no file (a folder, a
+  -- FIFO) or is far too long to read through counts as missing.
+  local text = tqx.read_player_file(filename, 1048576)
   if text then
     for line in string.gmatch(text, "[^\n]*") do
       line = string.gsub(line, "\r$", "")

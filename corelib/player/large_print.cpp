@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "corelib/platform/platform_system.h"
+#include "corelib/platform/player_file.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
@@ -84,8 +85,35 @@ bool blank_shown = false;
 // The newest key event acted on: every keyboard queue gets its own copy of each event.
 double newest_key = -1;
 
+// A font file is a few megabytes; the largest families that ship as one (CJK collections) stay
+// well under this.
+constexpr std::size_t font_file_limit = 64u << 20;
+
+// Whether path names a font file that can be opened without waiting: why not, else "".
+std::string unreadable(const std::string& path) {
+    std::string why;
+    const int fd = path.empty() ? -1 : open_player_file(path, font_file_limit, why);
+    if (fd < 0) return why.empty() ? "missing" : why;
+    ::close(fd);
+    return std::string();
+}
 bool readable(const std::string& path) {
-    return !path.empty() && access(path.c_str(), R_OK) == 0;
+    return unreadable(path).empty();
+}
+
+// Opened by this engine, not by the font add-on, which would wait for ever on a FIFO put in the
+// font's place; the open file then belongs to the font.
+ALLEGRO_FONT* load_font(const std::string& path, int px) {
+    std::string why;
+    const int fd = open_player_file(path, font_file_limit, why);
+    if (fd < 0) return nullptr;
+    ALLEGRO_FILE* file = al_fopen_fd(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    // On failure the add-on has closed the file itself.
+    return al_load_ttf_font_f(file, path.c_str(), px, ALLEGRO_TTF_MONOCHROME);
 }
 
 // fontconfig's answer for a pattern, through its command-line tool; "" when there is none.
@@ -132,7 +160,11 @@ void look_for_font() {
     std::string candidate;
     if (const char* own = std::getenv("GLOAM_MANOR_FONT"); own && *own) {
         candidate = own;
-        if (!readable(candidate)) why = "the font " + candidate + " cannot be read";
+        const std::string problem = unreadable(candidate);
+        if (problem == "missing")
+            why = "the font " + candidate + " cannot be read";
+        else if (!problem.empty())
+            why = "the font " + candidate + " is " + problem;
     } else if (readable(known_font)) {
         candidate = known_font;
     } else {
@@ -146,8 +178,7 @@ void look_for_font() {
     }
     if (why.empty() && !addons_ready()) why = "the font add-ons could not be started";
     if (why.empty()) {
-        ALLEGRO_FONT* probe =
-            al_load_ttf_font(candidate.c_str(), smallest_px, ALLEGRO_TTF_MONOCHROME);
+        ALLEGRO_FONT* probe = load_font(candidate, smallest_px);
         if (probe)
             al_destroy_font(probe);
         else
@@ -191,7 +222,7 @@ ALLEGRO_FONT* font_at(int px) {
         found->second.used = draws;
         return found->second.font;
     }
-    ALLEGRO_FONT* f = al_load_ttf_font(font_path.c_str(), px, ALLEGRO_TTF_MONOCHROME);
+    ALLEGRO_FONT* f = load_font(font_path, px);
     if (!f) return px == smallest_px ? nullptr : font_at(smallest_px);
     fonts[px] = {f, draws};
     return f;

@@ -66,5 +66,9 @@ struct settings_read {
 // keeps its default.
 settings_read parse_settings(const std::string& text);
 
+// Whether a voice or module name can be kept: at most settings_name_limit bytes of valid UTF-8
+// (the speech text's rule) with no control character.
+bool usable_name(const std::string& s);
+
 // The file form of the settings: one value a line, unset speech values left out.
 std::string settings_json(const player_settings& s);

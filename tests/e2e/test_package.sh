@@ -487,13 +487,32 @@ mkdir -p "$SCRATCH/filed/3QX Solutions"
 echo "not a folder" >"$SCRATCH/filed/3QX Solutions/Gloam Manor"
 cannot_start "$SCRATCH/filed" \
   "Gloam Manor cannot start because $SCRATCH/filed/3QX Solutions/Gloam Manor is a file where its folder should be; move that file away and start the game again."
-# The program says itself why it cannot run (here: no display), and the launcher after it.
-cannot_start "$SCRATCH/no-display" \
-  "Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
-  DISPLAY=
+# The program says itself why it cannot run (here: no display), aloud too, and the launcher adds
+# where its log is, on standard error only; it does not wait for speech.
+forget_spoken
+t0=$(now)
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/no-display" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+echo "figure: the launcher ended $(since "$t0") s after it started"
+assert_eq 1 "$st" "the launcher's status when the game cannot run"
+grep -Fxq "gloam-manor: Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
+  failed.err || fail "standard error lacks where the log is: $(cat failed.err)"
+grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
+  failed.err || fail "standard error lacks the program's reason: $(cat failed.err)"
+assert_eq 2 "$(wc -l <failed.err)" "lines on standard error"
 grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
   "$SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log" || fail "the program's reason is not in its log"
 wait_spoken_prefix "Gloam Manor cannot run: there is no graphical display"
+# A FIFO where the log goes holds neither the game nor the launcher, which reads only a file.
+mkdir -p "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor"
+mkfifo "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor/errors.log"
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/fifo-log" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 1 "$st" "the launcher's status with a FIFO for its log, when the game cannot run"
+grep -Fxq "errors.log is a FIFO, not a regular file; nothing is logged." failed.err ||
+  fail "standard error lacks why nothing is logged: $(cat failed.err)"
 # The launcher alone, without the game beside it.
 mkdir "$SCRATCH/lone"
 cp "$launcher" "$SCRATCH/lone/gloam-manor"
@@ -501,6 +520,16 @@ launcher_installed=$launcher
 launcher=$SCRATCH/lone/gloam-manor
 cannot_start "$SCRATCH/lone-data" \
   "Gloam Manor cannot start because it is not installed beside its launcher in $SCRATCH/lone; reinstall the gloam-manor package."
+# With no speech service running, the launcher says it on standard error only: it starts none
+# (one that cannot speak would stay behind) and waits for none.
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/lone-data" \
+  SPEECHD_ADDRESS="unix_socket:$SCRATCH/no-speech.sock" "$launcher" </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 127 "$st" "the lone launcher's status without speech"
+grep -Fq "reinstall the gloam-manor package" failed.err || fail "standard error lacks why: $(cat failed.err)"
+[[ ! -e $SCRATCH/no-speech.sock ]] || fail "the launcher started a speech service"
+if pgrep -f -- "$SCRATCH/no-speech.sock" >/dev/null; then fail "a speech service was left running"; fi
+echo "ok: no speech service started or left running"
 launcher=$launcher_installed
 
 if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then
