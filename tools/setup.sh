@@ -7,7 +7,8 @@
 set -euo pipefail
 
 # Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
-# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font.
+# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font,
+# the tools that make the catalogs of the player's languages.
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
@@ -15,7 +16,7 @@ play=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
-  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
+  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core gettext
 )
 # Making the package, checking it and comparing two builds of it.
 package=(

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/sound3d/sound3d.h"
@@ -42,6 +43,8 @@ void apply(const player_settings& s) {
     p.pitch = s.speech_pitch;
     p.voice = s.voice;
     p.output_module = s.output_module;
+    use_language(s.language);
+    p.language = speech_language(current_language());
     set_speech_params(p);
 }
 

@@ -27,6 +27,8 @@ struct player_settings {
     bool large_print = true;
     int print_size = 4;
     int print_colours = 0;
+    // The language of the game's texts and speech ("es"); empty follows the desktop's locale.
+    std::string language;
 
     bool operator==(const player_settings& o) const;
     bool operator!=(const player_settings& o) const { return !(*this == o); }

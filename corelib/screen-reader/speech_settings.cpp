@@ -27,6 +27,7 @@ std::string request_word(const std::string& name) {
 // The module first: a voice name belongs to the module that lists it.
 void apply(ssip_client& c, const speech_params& p) {
     if (!p.output_module.empty()) c.set("OUTPUT_MODULE " + request_word(p.output_module));
+    if (!p.language.empty()) c.set("LANGUAGE " + request_word(p.language));
     if (!p.voice.empty()) c.set("SYNTHESIS_VOICE " + request_word(p.voice));
     if (p.rate) c.set("RATE " + std::to_string(*p.rate));
     if (p.pitch) c.set("PITCH " + std::to_string(*p.pitch));
@@ -64,7 +65,8 @@ void set_speech_params(const speech_params& p) {
     // giving one up takes a fresh connection, opened by the next text spoken.
     const bool given_up = (old.rate && !p.rate) || (old.pitch && !p.pitch) ||
                           (old.volume && !p.volume) || (!old.voice.empty() && p.voice.empty()) ||
-                          (!old.output_module.empty() && p.output_module.empty());
+                          (!old.output_module.empty() && p.output_module.empty()) ||
+                          (!old.language.empty() && p.language.empty());
     if (given_up) {
         sd->close();
         return;
@@ -72,7 +74,9 @@ void set_speech_params(const speech_params& p) {
     // Only what changed: a new module would otherwise be asked for its voice again.
     speech_params changed;
     if (old.output_module != p.output_module) changed.output_module = p.output_module;
-    if (old.voice != p.voice || !changed.output_module.empty()) changed.voice = p.voice;
+    if (old.language != p.language) changed.language = p.language;
+    if (old.voice != p.voice || !changed.output_module.empty() || !changed.language.empty())
+        changed.voice = p.voice;
     if (old.rate != p.rate) changed.rate = p.rate;
     if (old.pitch != p.pitch) changed.pitch = p.pitch;
     if (old.volume != p.volume) changed.volume = p.volume;
