@@ -22,7 +22,8 @@ endfunction()
 
 file(MAKE_DIRECTORY "${OUT}")
 run(xgettext ${common} --language=C++ --keyword=plural:1,2 -o "${pot}.new" ${SOURCES})
-run(xgettext ${common} --language=Lua --keyword=kit._ --keyword=kit.N_ --keyword=kit.ngettext:1,2
+run(xgettext ${common} --language=Lua --keyword=tr._ --keyword=kit._ --keyword=kit.N_
+  --keyword=kit.ngettext:1,2
   -j -o "${pot}.new" ${LUA_SOURCES})
 file(READ "${pot}.new" text)
 string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")

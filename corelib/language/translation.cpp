@@ -102,6 +102,9 @@ void start_translation(const std::string& program_folder) {
     bindtextdomain(text_domain, folder.c_str());
     bind_textdomain_codeset(text_domain, "UTF-8");
     textdomain(text_domain);
+    // The C library's own messages (strerror's, in log lines) stay English, as before the
+    // program chose a language for its texts.
+    bindtextdomain("libc", "/nonexistent");
     use_language("");
 }
 

@@ -42,6 +42,10 @@ constexpr int rhythm_step = 10;
 const char* const intro =
     N_("Settings. Left and right arrows change the highlighted setting; escape goes back.");
 
+// The large-print colours as spoken; the file keeps print_colour_names as they are.
+[[maybe_unused]] const char* const spoken_colour_names[] = {
+    N_("white on black"), N_("black on white"), N_("yellow on black")};
+
 std::string on_off(bool v) {
     return v ? _("on") : _("off");
 }
