@@ -30,16 +30,22 @@ mkdir -p "$(dirname "$(house_file)")"
 cat >"$(house_file)" <<'EOF2'
 [{"name":"sótano","sound":"","testing":0,"games":[{"name":"quick_win","testing":false}]}]
 EOF2
-# A game of the kit: its verdict and the reader's help come from the catalog, its own line as
-# written (it has no catalog of its own).
+# A game of the kit with a catalog of its own beside it, as an author makes one: its line from
+# its catalog, the verdict and the reader's help from the program's.
 cat >extras/quick_win <<'EOF2'
 local kit = require("kit.minigame")
+kit.catalog("quick_win")
 function run_game_quick_win()
   kit.start()
-  kit.announce({"3 points."}, nil, false)
+  kit.announce({kit.fill(kit.ngettext("{n} point.", "{n} points.", 3), {n = 3})}, nil, false)
   return false
 end
 EOF2
+xgettext --language=Lua --from-code=UTF-8 --keyword=kit.ngettext:1,2 -o quick_win.pot extras/quick_win
+msginit --no-translator -l es_ES.UTF-8 -i quick_win.pot -o - 2>/dev/null |
+  sed '/^msgstr\[0\]/s/.*/msgstr[0] "{n} punto."/; /^msgstr\[1\]/s/.*/msgstr[1] "{n} puntos."/' >quick_win.po
+mkdir -p extras/locale/es/LC_MESSAGES
+msgfmt --check -o extras/locale/es/LC_MESSAGES/quick_win.mo quick_win.po
 printf 'Instrucciones en español.\nSegunda línea.\n' >README.es
 
 echo "--- Spanish from the desktop"
@@ -61,7 +67,7 @@ step Return "Elige un juego de esta sala..."
 wait_spoken_line "quick win"
 step Return "Elige una opción del menú"
 wait_spoken_line "Jugar"
-step Return "¡Has ganado! 3 points."
+step Return "¡Has ganado! 3 puntos."
 wait_spoken_line "$reader_help"
 said_with language=es "$reader_help"
 step Return "Elige una opción del menú"
