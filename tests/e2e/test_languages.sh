@@ -122,6 +122,25 @@ grep -q '"language"' "$(settings_file)" && fail "settings.json still keeps a lan
 step Escape "$en_intro"
 quit_game
 
+echo "--- a language with a catalog but no voice: the default voice, and the player told once"
+# A copy of the program with a French catalog of one text beside it.
+mkdir -p prog/locale/fr/LC_MESSAGES
+cp "$GLOAM_MANOR" prog/
+printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "Single game play"\nmsgstr "Partie simple"\n' >fr.po
+msgfmt -o prog/locale/fr/LC_MESSAGES/gloam-manor.mo fr.po
+no_voice="No voice speaks Français here: the default voice speaks instead."
+GLOAM_MANOR=$SCRATCH/prog/gloam-manor LANGUAGE=fr start_game
+for ((i = 0; i < 150; i++)); do
+  grep -Fxq "Partie simple" "$RIG_SPOKEN" && break
+  tap space
+done
+wait_spoken_line "Partie simple"
+said_with language=en "Partie simple"
+step Down "Linear play all games"
+step Up "Partie simple"
+assert_eq 1 "$(grep -Fc -- " $no_voice" "$RIG_SPEECH_PARAMS")" "the missing voice told once"
+quit_game
+
 echo "--- a language without a catalog: the English texts"
 LANGUAGE=xx_YY start_game
 to_main_menu
