@@ -25,6 +25,8 @@ while logo_timer.count < 23 and logoCode ~= "3QX" do
 end
 kb = nil
 logoSound = nil
+-- The menus need the house: what is left of its download's deadline is waited for here.
+finish_house()
 
 main_menu = tqx.create_menu({_("Single game play"), _("Linear play all games"), _("Survival mode"),
   _("Read instructions"), _("Credits"), _("Settings"), _("exit")}, {})
