@@ -9,19 +9,22 @@ set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
 # Exceptions, spoken as they are:
-# - the house's room and game names ("attic", "quick win"): sent by the game-info server, spoken
-#   as sent;
+# - the house's room and game names ("attic", "vault", "quick win"): sent by the game-info
+#   server, spoken as sent;
 # - the lines of README and credits.txt: files, translated as files beside them (README.es);
 # - the names of a game's sounds in its learn-sounds menu: made from its sound files' names;
 # - "Gloam Manor", the game's name, is shown, never spoken.
-exceptions=("attic" "quick win")
+exceptions=("attic" "vault" "quick win")
 
 game_folder
 house_offline
 mkdir -p "$(dirname "$(house_file)")"
 cat >"$(house_file)" <<'EOF2'
-[{"name":"attic","sound":"","testing":0,"games":[{"name":"quick_win","testing":false}]}]
+[{"name":"attic","sound":"","testing":0,"games":[{"name":"quick_win","testing":false}]},
+ {"name":"vault","sound":"","testing":0,"games":[{"name":"ring_toss","testing":false}]}]
 EOF2
+# A shipped game, its instructions heard in linear play.
+cp "$GAME_DIR/extras/ring_toss" extras/
 cat >extras/quick_win <<'EOF2'
 local kit = require("kit.minigame")
 function run_game_quick_win()
@@ -86,11 +89,12 @@ step Escape 'Select a game from this room'
 step Escape 'Select a room'
 step Escape 'by pressing enter'
 
-echo "--- linear play and its summary"
+echo "--- linear play: a game of the kit, a shipped game's instructions, the summary"
 step Down 'Linear play all games'
 step Return 'Press End at any time'
 wait_spoken_match 'Press enter to go on'; keep
-forget_spoken; tap Return
+step Return 'Ring toss.*Press enter to start'
+forget_spoken; tap End
 wait_spoken_match 'is over'
 wait_spoken_match 'by pressing enter'
 keep
