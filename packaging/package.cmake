@@ -195,7 +195,11 @@ install(FILES "${GLOAM_PACKAGING_OUT}/gloam-manor.6.gz" DESTINATION share/man/ma
 install(FILES "${GLOAM_PACKAGING}/copyright" "${GLOAM_PACKAGING_OUT}/changelog.gz"
   DESTINATION share/doc/gloam-manor)
 
+include("${GLOAM_PACKAGING}/author.cmake")
+
 # --- The Debian package -------------------------------------------------------------------------
+# The player's package holds everything but the authors' tools (component `author`).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gloam-manor)
 set(CPACK_PACKAGE_VERSION "${GLOAM_VERSION}")

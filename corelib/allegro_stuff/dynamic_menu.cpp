@@ -73,7 +73,9 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     sound::tend_output();
     for (;;) {
         large_print::tend();
-        if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
+        // Speech kept while the service was behind goes out soon after it is back.
+        const float wait = screen_reader::tend() ? 0.05f : 0.5f;
+        if (!al_wait_for_event_timed(queue, &event, wait)) {
             sound::tend_output();
             continue;
         }

@@ -11,6 +11,9 @@
 #include "corelib/misc/script_watch.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <luajit.h>
@@ -38,6 +41,13 @@ double now() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
+// "5" for whole seconds, "0.25" otherwise.
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
 size_t memory_in_use(lua_State* L) {
     return static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 +
            static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
@@ -62,11 +72,10 @@ void trip(lua_State* L, const char* reason) {
 void watch_hook(lua_State* L, lua_Debug*) {
     if (depth == 0) return;
     if (!tripped) {
-        if (resting_depth == 0 && now() - last_rest > rest_limit_seconds) {
-            trip(L,
-                 ("the script was stopped: it ran " +
-                  std::to_string(static_cast<int>(rest_limit_seconds)) + " seconds without a rest")
-                     .c_str());
+        if (resting_depth == 0 && now() - last_rest > rest_limit_seconds()) {
+            trip(L, ("the script was stopped: it ran " + seconds_text(rest_limit_seconds()) +
+                     " seconds without a rest")
+                        .c_str());
         } else if (memory_in_use(L) > memory_limit_bytes) {
             // Only what is still reachable counts, not garbage waiting for the collector.
             lua_gc(L, LUA_GCCOLLECT, 0);
@@ -91,6 +100,19 @@ void tick(void*, lua_State* L, int, int) {
 }
 
 } // namespace
+
+double rest_limit_seconds() {
+    static const double limit = [] {
+        const char* text = std::getenv("GLOAM_MANOR_REST_LIMIT");
+        if (!text || !*text) return default_rest_limit_seconds;
+        char* end = nullptr;
+        const double v = std::strtod(text, &end);
+        if (*end != '\0' || !std::isfinite(v) || v < 0.05 || v > 60)
+            return default_rest_limit_seconds;
+        return v;
+    }();
+    return limit;
+}
 
 resting::resting() {
     ++resting_depth;
