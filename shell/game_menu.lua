@@ -527,28 +527,29 @@ end
 local function added_game_menu(game)
   local options = with_cues(tqx.create_menu({"Play", "learn sounds", "remove this game", "back"},
     {}))
-  local about = game.name .. ", version " .. game.version
-  if game.author ~= "" then about = about .. ", by " .. game.author end
-  about = about .. "."
+  local about = game.author ~= "" and
+    fill(_("{game}, version {version}, by {author}."), {game = game.name, version = game.version,
+      author = game.author}) or
+    fill(_("{game}, version {version}."), {game = game.name, version = game.version})
   if game.description ~= "" then about = about .. " " .. game.description end
-  local intro = about .. " Select an option from the menu"
+  local intro = fill(_("{about} Select an option from the menu"), {about = about})
   local start = 1
   while true do
     tqx.show_title(game.name)
     local choice = options:run_extended("", intro, start, true)
-    intro = "Select an option from the menu"
+    intro = _("Select an option from the menu")
     -- The menu comes back on the item last chosen.
     start = choice
     if choice == -1 or choice == 0 or choice == 4 then return false end
     if choice == 3 then
-      local sure = with_cues(tqx.create_menu({"Yes, remove it", "No, keep it"}, {}))
-      if sure:run_extended("", "Remove " .. game.name .. " from your games? Its saved data " ..
-        "stays.", 2, true) == 1 then
+      local sure = with_cues(tqx.create_menu({_("Yes, remove it"), _("No, keep it")}, {}))
+      if sure:run_extended("", fill(_("Remove {game} from your games? Its saved data stays."),
+        {game = game.name}), 2, true) == 1 then
         if added_games.remove(game) then
-          say_and_wait(game.name .. " was removed.", true)
+          say_and_wait(fill(_("{game} was removed."), {game = game.name}), true)
           return true
         end
-        say_and_wait(game.name .. " could not be removed.", true)
+        say_and_wait(fill(_("{game} could not be removed."), {game = game.name}), true)
       end
     else
       added_games.prepare(game)
@@ -574,12 +575,12 @@ local function added_games_room()
     if #list == 0 then return end
     local texts = {}
     for i, game in ipairs(list) do texts[i] = game.name end
-    texts[#texts + 1] = "Back to room selection"
+    texts[#texts + 1] = tr._("Back to room selection")
     local menu = with_cues(tqx.create_menu(texts, {}))
     local removed, start = false, 1
     while not removed do
-      tqx.show_title(added_games.room_name)
-      local choice = menu:run_extended("", "Select a game you added...", start, true)
+      tqx.show_title(tr._(added_games.room_name))
+      local choice = menu:run_extended("", tr._("Select a game you added..."), start, true)
       if choice <= 0 or choice == #texts or not list[choice] then return end
       removed = added_game_menu(list[choice])
       -- Back from a game, the list comes back on it.
@@ -605,7 +606,7 @@ function game_menu()
   -- Games the player added have a room of their own after the house's, while there are any.
   local added_at = nil
   if #added_games.list() > 0 then
-    modes[#modes + 1] = added_games.room_name
+    modes[#modes + 1] = _(added_games.room_name)
     added_at = #modes
   end
   modes[#modes + 1] = _("Back to main menu")
