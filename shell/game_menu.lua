@@ -525,7 +525,7 @@ end
 -- The options of a game the player added: its description first, then play, its sounds, and
 -- removing it. Returns true when the game was removed.
 local function added_game_menu(game)
-  local options = with_cues(tqx.create_menu({"Play", "learn sounds", "remove this game", "back"},
+  local options = with_cues(tqx.create_menu({_("Play"), _("learn sounds"), _("remove this game"), _("back")},
     {}))
   local about = game.author ~= "" and
     fill(_("{game}, version {version}, by {author}."), {game = game.name, version = game.version,
