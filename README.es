@@ -16,7 +16,7 @@ Control 0 apaga la letra grande, dejando la ventana en negro, y la vuelve a ence
 
 Control 9 cambia los colores de la letra grande: blanco sobre negro, negro sobre blanco, o amarillo sobre negro.
 
-Ajustes: izquierda y derecha cambian el ajuste en el que estás, y oyes el cambio al momento: el volumen de la música y de los sonidos del juego, el volumen, la velocidad y el tono de la voz, la voz y la salida de voz, si los menús dicen la posición de cada elemento, si una letra salta al siguiente elemento que empieza por ella, si los menús se abren en el elemento que elegiste la última vez, el ajuste del ritmo, la letra grande: activada o no, su tamaño y sus colores, y el idioma: como el escritorio, o uno de los idiomas del juego. Restablecer los valores predeterminados lo deja todo como venía. Tus ajustes se guardan para la próxima vez, en el archivo settings.json de la carpeta .local/share/3QX Solutions/Gloam Manor de tu carpeta personal.
+Ajustes: izquierda y derecha cambian el ajuste en el que estás, y oyes el cambio al momento: el volumen de la música y de los sonidos del juego, el volumen, la velocidad y el tono de la voz, la voz y la salida de voz, si los menús dicen la posición de cada elemento, si una letra salta al siguiente elemento que empieza por ella, si los menús se abren en el elemento que elegiste la última vez, el ajuste del ritmo, la letra grande: activada o no, su tamaño y sus colores, si el juego busca en línea juegos nuevos, y el idioma: como el escritorio, o uno de los idiomas del juego. Restablecer los valores predeterminados lo deja todo como venía. Tus ajustes se guardan para la próxima vez, en el archivo settings.json de la carpeta .local/share/3QX Solutions/Gloam Manor de tu carpeta personal.
 
 Ajuste del ritmo: el sonido tarda un momento en llegar a tus oídos, más con algunos auriculares, así que una pulsación hecha en un pulso que oyes cae un poco después de que el juego lo tocara. Pulsa Intro en el ajuste del ritmo y marca con espacio ocho pulsos, después de cuatro golpes graves que marcan la entrada: el juego mide cuánto se retrasan tus pulsaciones, y desde entonces los juegos de ritmo como bone minstrel lo tienen en cuenta. Escape sale sin cambiar nada; izquierda y derecha mueven el ajuste de 10 en 10 milisegundos.
 
@@ -34,6 +34,8 @@ Cuando una sala dice que te faltan algunos de sus juegos, pulsa Intro en ese ele
 
 En cada inicio el juego pregunta al servidor de 3QX qué salas y juegos tiene la casa. Sin conexión a la red usa la casa que guardó la última vez, o la que trae de serie.
 
+Para jugar sin conexión, desactiva buscar juegos nuevos en línea en los ajustes: el juego no pregunta entonces a ningún servidor, y usa la casa que guardó la última vez, o la que trae de serie.
+
 Los problemas se escriben en el archivo errors.log, en la carpeta desde la que inicias el juego. Envíalo cuando contactes con 3QX por un problema.
 
-Cuando el juego está instalado como paquete, se inicia en la carpeta .local/share/3QX Solutions/Gloam Manor de tu carpeta personal: allí está su errors.log, y los juegos propios van en la carpeta extras de dentro.
+Cuando el juego está instalado como paquete, se inicia en la carpeta .local/share/3QX Solutions/Gloam Manor de tu carpeta personal: allí está su errors.log, y los juegos propios van en la carpeta extras de dentro. A los juegos y sonidos instalados se llega desde allí por enlaces, que el juego vuelve a crear en cada inicio.

@@ -601,7 +601,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
             .add_variable("say_menu_positions", &v.say_menu_positions, false)
             .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
             .add_variable("remember_menu_places", &v.remember_menu_places, false)
-            .add_variable("rhythm_offset", &v.rhythm_offset, false);
+            .add_variable("rhythm_offset", &v.rhythm_offset, false)
+            .add_variable("check_online", &v.check_online, false);
         settings_ns.end_namespace();
     }
 

@@ -20,9 +20,11 @@ play=(
   libcurl4-openssl-dev ca-certificates
   sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core gettext
 )
-# Making the package, checking it and comparing two builds of it.
+# Making the packages (debian/'s Build-Depends beyond those above, its build-time tests' among
+# them), checking them and comparing two builds.
 package=(
-  dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  dpkg-dev debhelper file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  libgtest-dev xvfb xdotool pulseaudio pulseaudio-utils
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
 # Google Benchmark, clang for the fuzzing harnesses (llvm-14 for its symbolizer: the leak

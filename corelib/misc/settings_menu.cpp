@@ -1,5 +1,5 @@
-// The player's Settings menu: levels, voice, menu options, rhythm timing, large print; Left and
-// Right change them.
+// The player's Settings menu: levels, voice, menu options, rhythm timing, large print, going
+// online; Left and Right change them.
 #include "corelib/misc/settings_menu.h"
 
 #include <memory>
@@ -30,6 +30,7 @@ enum item {
     print_item,
     print_size_item,
     print_colours_item,
+    online_item,
     language_item,
     reset_item,
     back_item,
@@ -101,6 +102,8 @@ std::string item_text(unsigned int i, const player_settings& s) {
     case print_colours_item:
         return fill(_("Large print colours: {value}"),
                     {{"value", _(print_colour_names[s.print_colours])}});
+    case online_item:
+        return fill(_("Check online for new games: {value}"), {{"value", on_off(s.check_online)}});
     case language_item:
         return fill(_("Language: {value}"), {{"value", language_value(s.language)}});
     case reset_item:
@@ -186,6 +189,9 @@ bool change(unsigned int i, int by, player_settings& s) {
     case print_colours_item:
         s.print_colours = (s.print_colours + print_colour_count + by) % print_colour_count;
         return true;
+    case online_item:
+        s.check_online = !s.check_online;
+        return true;
     case language_item: {
         const std::vector<std::string> all = languages();
         std::size_t at = 0;
@@ -247,7 +253,7 @@ void settings_menu(sound* select, sound* move) {
             // The tap-along says its own outcome; the menu comes back without talking over it.
             rhythm_timing();
             announce = false;
-        } else if (chosen >= positions_item && chosen <= print_item) {
+        } else if ((chosen >= positions_item && chosen <= print_item) || chosen == online_item) {
             apply(position, 1);
             announce = false;
         }

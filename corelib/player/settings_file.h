@@ -27,6 +27,9 @@ struct player_settings {
     bool large_print = true;
     int print_size = 4;
     int print_colours = 0;
+    // Whether the game asks its maker's server for the current house at start; off keeps the
+    // game offline, with its saved or built-in house.
+    bool check_online = true;
     // The language of the game's texts and speech ("es"); empty follows the desktop's locale.
     std::string language;
 

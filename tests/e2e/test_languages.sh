@@ -117,7 +117,7 @@ step Up "Idioma: Español"
 step Left "Language: As the desktop"
 step Right "Idioma: Español"
 step Left "Language: As the desktop"
-step Up "Large print colours: white on black"
+step Up "Check online for new games: on"
 grep -q '"language"' "$(settings_file)" && fail "settings.json still keeps a language"
 step Escape "$en_intro"
 quit_game
