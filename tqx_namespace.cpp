@@ -14,6 +14,7 @@
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
+#include "corelib/language/translation.h"
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/generic_menu.h"
 #include "corelib/menu_helper/menu_helper.h"
@@ -198,6 +199,18 @@ template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> 
         return (obj->*M)(std::forward<A>(a)...);
     }
 };
+
+// tqx.gettext(text, domain) and tqx.ngettext(one, many, n, domain): a game's catalog (domain)
+// first, then the program's; a count below zero or not whole is taken as its whole size.
+std::string gettext_luabridge(std::string text, std::string domain) {
+    return translate(text, domain);
+}
+
+std::string ngettext_luabridge(std::string one, std::string many, double n, std::string domain) {
+    const double size = n < 0 ? -n : n;
+    const unsigned long count = size < 4e9 ? static_cast<unsigned long>(size) : 4000000000ul;
+    return translate_plural(one, many, count, domain);
+}
 
 // Pushes what a download gave, as house_download.get returns it.
 int push_house_download(lua_State* L, const house_download_result& got) {
@@ -629,6 +642,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("open_url", &open_url);
 
     tqx.add_function("hrir_test", &resting_call<&hrir_test>::call);
+
+    // For translated games, beyond the designed members: texts from the player's language.
+    tqx.add_function("gettext", &gettext_luabridge)
+        .add_function("ngettext", &ngettext_luabridge)
+        .add_function("bind_catalog", &bind_catalog)
+        .add_function("language", &current_language);
 
     tqx.add_function("use_settings", &use_settings_folder)
         .add_function("settings_menu", &resting_call<&settings_menu>::call);

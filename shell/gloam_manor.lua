@@ -5,6 +5,7 @@ if not tqx.game_window("Gloam Manor", true) then return end
 -- The player's own levels and voice, before the first sound or word.
 tqx.use_settings(tqx.get_data_path("3QX Solutions", "Gloam Manor"))
 require("start_shell")()
+local _ = require("translation")._
 
 kb = tqx.keyboard()
 logo_timer = tqx.timer(1)
@@ -33,8 +34,8 @@ local added_games = require("added_games")
 added_games.tidy()
 added_games.add_waiting(tqx.arg)
 
-main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
-  "Read instructions", "Credits", "Settings", "exit"}, {})
+main_menu = tqx.create_menu({_("Single game play"), _("Linear play all games"), _("Survival mode"),
+  _("Read instructions"), _("Credits"), _("Settings"), _("exit")}, {})
 main_menu.select = select
 main_menu.move = move
 music = tqx.sound()
@@ -47,7 +48,7 @@ while true do
   music.gain = 0
   music:play()
   tqx.show_title("Gloam Manor")
-  choice = main_menu:run_extended("", "Select an option from the menu by pressing enter.", 1, true)
+  choice = main_menu:run_extended("", _("Select an option from the menu by pressing enter."), 1, true)
   if choice == 1 then
     game_menu()
   elseif choice == 2 then
@@ -56,10 +57,10 @@ while true do
     linear_play(true)
   elseif choice == 4 then
     fade_music_under(music)
-    display_file("README")
+    display_file(require("translation").file("README"))
   elseif choice == 5 then
     fade_music_under(music)
-    display_file("credits.txt")
+    display_file(require("translation").file("credits.txt"))
   elseif choice == 6 then
     -- The music plays on: its new level is heard under the menu.
     tqx.settings_menu(select, move)

@@ -6,6 +6,8 @@ local count_args = select
 local keys = tqx.keys
 local house_data = require("house_data")
 local say = require("say_text")
+local tr = require("translation")
+local _, ngettext, fill = tr._, tr.ngettext, tr.fill
 
 select = tqx.sound()
 select:load("sounds/menu_select.opus")
@@ -127,24 +129,23 @@ function format_time(seconds)
   else
     minutes = 0
   end
-  local text = ""
-  if minutes == 1 then
-    text = "1 minute"
-  elseif minutes > 1 then
-    text = minutes .. " minutes"
+  -- Whole sentences for the catalog: a language may join the two parts its own way.
+  local whole = seconds == math.floor(seconds)
+  local function secs() return whole and ngettext("{n} second", "{n} seconds", seconds) or _("{n} seconds") end
+  if minutes >= 1 and seconds >= 1 then
+    return fill(_("{minutes} and {seconds}"), {
+      minutes = fill(ngettext("{n} minute", "{n} minutes", minutes), {n = minutes}),
+      seconds = fill(secs(), {n = seconds})})
+  elseif minutes >= 1 then
+    return fill(ngettext("{n} minute", "{n} minutes", minutes), {n = minutes})
+  elseif seconds >= 1 then
+    return fill(secs(), {n = seconds})
   end
-  if minutes >= 1 and seconds >= 1 then text = text .. " and " end
-  if seconds == 1 then
-    text = text .. "1 second"
-  elseif seconds > 1 then
-    text = text .. seconds .. " seconds"
-  end
-  if text == "" then text = "0 seconds" end
-  return text
+  return fill(_("{n} seconds"), {n = 0})
 end
 
 local function copy_failed()
-  say("Copying to the clipboard failed.")
+  say(_("Copying to the clipboard failed."))
   tqx.log("Copying to the clipboard  failed!\n")
 end
 
@@ -153,13 +154,11 @@ local reader_keys_told = false
 
 function show_message(lines, copy)
   local current = 1
-  local help = "Use up and down arrows to navigate, or space to read the whole message. "
+  local help = _("Use up and down arrows to navigate, or space to read the whole message. Press enter to continue.")
   if copy then
-    help = help .. "Press the letter c to copy the whole message to the clipboard, or shift+c " ..
-      "for the current line. "
+    help = _("Use up and down arrows to navigate, or space to read the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to continue.")
   end
-  help = help .. "Press enter to continue."
-  if reader_keys_told then help = "Press enter to go on." end
+  if reader_keys_told then help = _("Press enter to go on.") end
   reader_keys_told = true
   local function line_text() return lines[current] or "" end
   local function show_line() tqx.show_line(line_text(), current, #lines) end
@@ -188,16 +187,16 @@ function show_message(lines, copy)
       local shifted = kb:key_pressed(keys.KEY_LSHIFT) or kb:key_pressed(keys.KEY_RSHIFT) or
         kb:key_down(keys.KEY_LSHIFT) or kb:key_down(keys.KEY_RSHIFT)
       if not copy then
-        say("Nothing to copy.")
+        say(_("Nothing to copy."))
       elseif shifted then
         if tqx.copy_to_clipboard(line_text()) then
-          say(spoken(line_text()) .. " coppied to clipboard!")
+          say(fill(_("{line} coppied to clipboard!"), {line = spoken(line_text())}))
         else
           copy_failed()
         end
       else
         if tqx.copy_to_clipboard(table.concat(copy, " ")) then
-          say("Score coppied to clipboard!")
+          say(_("Score coppied to clipboard!"))
         else
           copy_failed()
         end
@@ -206,9 +205,9 @@ function show_message(lines, copy)
     if kb:key_pressed(keys.KEY_U) then
       url = string.match(line_text(), "http[%p%w]+")
       if not url then
-        say("No URL on current line. Nothing to copy.")
+        say(_("No URL on current line. Nothing to copy."))
       elseif tqx.copy_to_clipboard(url) then
-        say("The URL " .. url .. " has been copied to the clipboard.")
+        say(fill(_("The URL {url} has been copied to the clipboard."), {url = url}))
       else
         copy_failed()
       end
@@ -351,7 +350,7 @@ function display_file(filename)
     end
     show_message(fileContents)
   else
-    show_message({"The file " .. filename .. " is missing. Information unavailable."})
+    show_message({fill(_("The file {file} is missing. Information unavailable."), {file = filename})})
   end
 end
 

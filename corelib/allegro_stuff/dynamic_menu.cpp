@@ -7,6 +7,7 @@
 
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_wait.h"
+#include "corelib/language/translation.h"
 #include "corelib/platform/allegro_handles.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/player/large_print.h"
@@ -23,10 +24,10 @@ constexpr double intro_poll_time = 0.05;
 enum class menu_key { none, previous, next, first, last, choose, leave, help };
 
 // What F1 says, beyond the designed keys: the menu's keys, for a player who does not know them.
-const char* const menu_keys_help =
+const char* const menu_keys_help = N_(
     "Up and down arrows, or I and K, move through the menu. Home and End go to the first and the "
-    "last item. Enter chooses. Escape or Q leaves.";
-const char* const empty_menu_keys_help = "Enter, Escape or Q leaves.";
+    "last item. Enter chooses. Escape or Q leaves.");
+const char* const empty_menu_keys_help = N_("Enter, Escape or Q leaves.");
 
 menu_key classify(int keycode) {
     switch (keycode) {
@@ -217,7 +218,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
             return 0;
         }
         if (key == menu_key::leave) return 0;
-        if (key == menu_key::help) sr->speak_any_interrupt(empty_menu_keys_help);
+        if (key == menu_key::help) sr->speak_any_interrupt(_(empty_menu_keys_help));
     }
 }
 
@@ -285,7 +286,7 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
         case menu_key::choose:
             break;
         case menu_key::help:
-            sr->speak_any_interrupt(menu_keys_help);
+            sr->speak_any_interrupt(_(menu_keys_help));
             continue;
         case menu_key::none:
             next = letter_target(textarray, position, code);

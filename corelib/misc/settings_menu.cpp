@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corelib/allegro_stuff/dynamic_menu.h"
+#include "corelib/language/translation.h"
 #include "corelib/misc/rhythm_timing.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -30,6 +31,7 @@ enum item {
     print_size_item,
     print_colours_item,
     online_item,
+    language_item,
     reset_item,
     back_item,
 };
@@ -39,65 +41,85 @@ constexpr int step = 10;
 constexpr int rhythm_step = 10;
 
 const char* const intro =
-    "Settings. Left and right arrows change the highlighted setting; escape goes back.";
+    N_("Settings. Left and right arrows change the highlighted setting; escape goes back.");
+
+// The large-print colours as spoken; the file keeps print_colour_names as they are.
+[[maybe_unused]] const char* const spoken_colour_names[] = {
+    N_("white on black"), N_("black on white"), N_("yellow on black")};
 
 std::string on_off(bool v) {
-    return v ? "on" : "off";
+    return v ? _("on") : _("off");
 }
 
 std::string speech_value(const std::optional<int>& v) {
-    return v ? std::to_string(*v) : std::string("default");
+    return v ? std::to_string(*v) : std::string(_("default"));
 }
 
 std::string name_value(const std::string& v) {
-    return v.empty() ? std::string("default") : v;
+    return v.empty() ? std::string(_("default")) : v;
 }
 
 std::string rhythm_value(const std::optional<int>& v) {
-    if (!v) return "not measured";
-    if (*v == 0) return "on the beat";
+    if (!v) return _("not measured");
+    if (*v == 0) return _("on the beat");
     const int ms = *v < 0 ? -*v : *v;
-    return std::to_string(ms) + (ms == 1 ? " millisecond " : " milliseconds ") +
-           (*v < 0 ? "early" : "late");
+    return *v < 0 ? plural("{n} millisecond early", "{n} milliseconds early", ms)
+                  : plural("{n} millisecond late", "{n} milliseconds late", ms);
+}
+
+std::string language_value(const std::string& code) {
+    return code.empty() ? std::string(_("As the desktop")) : language_name(code);
 }
 
 std::string item_text(unsigned int i, const player_settings& s) {
     switch (i) {
     case music_item:
-        return "Music volume: " + std::to_string(s.music) + " percent";
+        return fill(_("Music volume: {n} percent"), {{"n", std::to_string(s.music)}});
     case sounds_item:
-        return "Game sounds volume: " + std::to_string(s.sounds) + " percent";
+        return fill(_("Game sounds volume: {n} percent"), {{"n", std::to_string(s.sounds)}});
     case speech_volume_item:
-        return "Speech volume: " + speech_value(s.speech_volume);
+        return fill(_("Speech volume: {value}"), {{"value", speech_value(s.speech_volume)}});
     case speech_rate_item:
-        return "Speech rate: " + speech_value(s.speech_rate);
+        return fill(_("Speech rate: {value}"), {{"value", speech_value(s.speech_rate)}});
     case speech_pitch_item:
-        return "Speech pitch: " + speech_value(s.speech_pitch);
+        return fill(_("Speech pitch: {value}"), {{"value", speech_value(s.speech_pitch)}});
     case voice_item:
-        return "Voice: " + name_value(s.voice);
+        return fill(_("Voice: {value}"), {{"value", name_value(s.voice)}});
     case module_item:
-        return "Speech output: " + name_value(s.output_module);
+        return fill(_("Speech output: {value}"), {{"value", name_value(s.output_module)}});
     case positions_item:
-        return "Say menu positions: " + on_off(s.say_positions);
+        return fill(_("Say menu positions: {value}"), {{"value", on_off(s.say_positions)}});
     case letters_item:
-        return "Jump by first letter: " + on_off(s.jump_by_letter);
+        return fill(_("Jump by first letter: {value}"), {{"value", on_off(s.jump_by_letter)}});
     case places_item:
-        return "Remember menu places: " + on_off(s.remember_places);
+        return fill(_("Remember menu places: {value}"), {{"value", on_off(s.remember_places)}});
     case rhythm_item:
-        return "Rhythm timing: " + rhythm_value(s.rhythm_offset);
+        return fill(_("Rhythm timing: {value}"), {{"value", rhythm_value(s.rhythm_offset)}});
     case print_item:
-        return "Large print: " + on_off(s.large_print);
+        return fill(_("Large print: {value}"), {{"value", on_off(s.large_print)}});
     case print_size_item:
-        return "Large print size: " + std::to_string(s.print_size);
+        return fill(_("Large print size: {value}"), {{"value", std::to_string(s.print_size)}});
     case print_colours_item:
-        return std::string("Large print colours: ") + print_colour_names[s.print_colours];
+        return fill(_("Large print colours: {value}"),
+                    {{"value", _(print_colour_names[s.print_colours])}});
     case online_item:
-        return "Check online for new games: " + on_off(s.check_online);
+        return fill(_("Check online for new games: {value}"), {{"value", on_off(s.check_online)}});
+    case language_item:
+        return fill(_("Language: {value}"), {{"value", language_value(s.language)}});
     case reset_item:
-        return "Reset to defaults";
+        return _("Reset to defaults");
     default:
-        return "Back";
+        return _("Back");
     }
+}
+
+// The languages to choose from: the desktop's (empty) first, then those with a catalog, each
+// named in its own language.
+std::vector<std::string> languages() {
+    std::vector<std::string> all{std::string()};
+    for (const std::string& code : catalog_languages())
+        all.push_back(code);
+    return all;
 }
 
 int clamp(int v, int lo, int hi) {
@@ -170,6 +192,14 @@ bool change(unsigned int i, int by, player_settings& s) {
     case online_item:
         s.check_online = !s.check_online;
         return true;
+    case language_item: {
+        const std::vector<std::string> all = languages();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i] == s.language) at = i;
+        s.language = all[(at + all.size() + (by > 0 ? 1 : all.size() - 1)) % all.size()];
+        return true;
+    }
     default:
         return false;
     }
@@ -207,7 +237,7 @@ void settings_menu(sound* select, sound* move) {
         if (keycode == ALLEGRO_KEY_RIGHT) apply(position, 1);
     };
     unsigned int position = 1;
-    std::string text = intro;
+    std::string text = _(intro);
     bool announce = true;
     for (;;) {
         const int chosen = menu.run_extended("", text, position, announce);
@@ -217,7 +247,7 @@ void settings_menu(sound* select, sound* move) {
         announce = true;
         if (chosen == reset_item) {
             change_settings(player_settings());
-            reader.speak_any_interrupt("Settings reset to defaults.");
+            reader.speak_any_interrupt(_("Settings reset to defaults."));
             position = 1;
         } else if (chosen == rhythm_item) {
             // The tap-along says its own outcome; the menu comes back without talking over it.

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/platform/player_file.h"
 #include "corelib/player/player_settings.h"
@@ -351,7 +352,8 @@ void draw() {
             y += draw_wrapped(big, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, focus_text);
             if (focus_count > 0) {
                 const std::string where =
-                    std::to_string(focus_position) + " of " + std::to_string(focus_count);
+                    fill(_("{n} of {count}"), {{"n", std::to_string(focus_position)},
+                                               {"count", std::to_string(focus_count)}});
                 ALLEGRO_FONT* place = font_at(static_cast<int>(h / 10.0 * k));
                 if (place)
                     y += draw_wrapped(place, text, margin, y, width, ALLEGRO_ALIGN_CENTRE, where);
@@ -474,24 +476,25 @@ void act(view_key key) {
         const int next = std::clamp(s.print_size + (key == view_key::larger ? 1 : -1),
                                     print_size_min, print_size_max);
         if (next == s.print_size) {
-            say(key == view_key::larger ? "Large print at its largest."
-                                        : "Large print at its smallest.");
+            say(key == view_key::larger ? _("Large print at its largest.")
+                                        : _("Large print at its smallest."));
             return;
         }
         s.print_size = next;
         change_settings(s);
-        say("Large print size " + std::to_string(s.print_size) + ".");
+        say(fill(_("Large print size {n}."), {{"n", std::to_string(s.print_size)}}));
         break;
     }
     case view_key::on_off:
         s.large_print = !s.large_print;
         change_settings(s);
-        say(s.large_print ? "Large print on." : "Large print off.");
+        say(s.large_print ? _("Large print on.") : _("Large print off."));
         break;
     case view_key::colours:
         s.print_colours = (s.print_colours + 1) % print_colour_count;
         change_settings(s);
-        say(std::string("Large print, ") + print_colour_names[s.print_colours] + ".");
+        say(fill(_("Large print, {colours}."),
+                 {{"colours", _(print_colour_names[s.print_colours])}}));
         break;
     case view_key::none:
         break;

@@ -1,6 +1,7 @@
 // The player's settings in force: read from their data folder, applied to sound and speech, saved.
 #include "corelib/player/player_settings.h"
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/platform/player_file.h"
 #include "corelib/screen-reader/speech_settings.h"
@@ -36,6 +37,8 @@ void apply(const player_settings& s) {
     p.pitch = s.speech_pitch;
     p.voice = s.voice;
     p.output_module = s.output_module;
+    use_language(s.language);
+    p.language = speech_language(current_language());
     set_speech_params(p);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/utf8.h"
 
 bool player_settings::operator==(const player_settings& o) const {
@@ -15,7 +16,7 @@ bool player_settings::operator==(const player_settings& o) const {
            jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
            rhythm_offset == o.rhythm_offset && large_print == o.large_print &&
            print_size == o.print_size && print_colours == o.print_colours &&
-           check_online == o.check_online;
+           check_online == o.check_online && language == o.language;
 }
 
 namespace {
@@ -399,6 +400,11 @@ settings_read parse_settings(const std::string& text) {
     p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
     p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
     p.flag("check_online", s.check_online);
+    p.name("language", s.language);
+    if (!s.language.empty() && !plain_language_code(s.language)) {
+        rejected.push_back("language");
+        s.language.clear();
+    }
     result.has_large_print =
         p.has("large_print") || p.has("large_print_size") || p.has("large_print_colours");
     if (!rejected.empty()) {
@@ -445,6 +451,11 @@ std::string settings_json(const player_settings& s) {
     if (s.rhythm_offset) line("rhythm_offset", number(*s.rhythm_offset));
     line("large_print", flag(s.large_print));
     line("large_print_size", number(s.print_size));
+    if (!s.language.empty()) {
+        std::string v;
+        put_name(v, s.language);
+        line("language", v);
+    }
     std::string colours;
     put_name(colours, print_colour_names[s.print_colours]);
     line("large_print_colours", colours);

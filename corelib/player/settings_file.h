@@ -30,6 +30,8 @@ struct player_settings {
     // Whether the game asks its maker's server for the current house at start; off keeps the
     // game offline, with its saved or built-in house.
     bool check_online = true;
+    // The language of the game's texts and speech ("es"); empty follows the desktop's locale.
+    std::string language;
 
     bool operator==(const player_settings& o) const;
     bool operator!=(const player_settings& o) const { return !(*this == o); }
