@@ -7,10 +7,11 @@ int main(int argc, char** argv) {
     engine_session session(argc, argv);
 
     session.engine().ExecuteString(start_game_code.c_str());
-    // A game whose window could not be opened cannot be played: the player is told why.
-    tell_why_no_window();
+    // A game whose window could not be opened cannot be played: the player is told why, and
+    // whatever started it (a launcher, a script) learns it from the status.
+    const bool could_not_run = tell_why_no_window();
 
     // Script-owned objects die here, while audio, keyboard and the window are still up.
     session.close();
-    return 0;
+    return could_not_run ? 1 : 0;
 }

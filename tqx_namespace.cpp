@@ -14,6 +14,7 @@
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
+#include "corelib/language/translation.h"
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/generic_menu.h"
 #include "corelib/menu_helper/menu_helper.h"
@@ -27,6 +28,7 @@
 #include "corelib/misc/settings_menu.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/platform/platform_system.h"
+#include "corelib/platform/player_file.h"
 #include "corelib/player/large_print.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/player/quick_keys.h"
@@ -88,7 +90,7 @@ int rest_luabridge(lua_State* L) {
 
 // The namespace's version: a game states the lowest it needs, and a game that needs more than this
 // engine has is refused when a player adds it. One more whenever a name is added to tqx.
-int tqx_version = 1;
+int tqx_version = 2;
 
 // unpack_game(archive, folder): true, or false, the refusal's name and the entry refused.
 int unpack_game_luabridge(lua_State* L) {
@@ -126,6 +128,62 @@ struct file_checked<M> {
     }
 };
 
+// tqx.read_player_file(path, limit): the text, or nil and why not (no reason when nothing is
+// there).
+int read_player_file_luabridge(lua_State* L) {
+    std::string path;
+    double limit = 0;
+    {
+        binding::calling_scope scope("read_player_file", false);
+        if (lua_type(L, 1) != LUA_TSTRING) binding::type_error(L, 1, "string");
+        if (!lua_isnumber(L, 2)) binding::type_error(L, 2, "number");
+        std::size_t size = 0;
+        const char* text = lua_tolstring(L, 1, &size);
+        path.assign(text, size);
+        limit = lua_tonumber(L, 2);
+    }
+    // A script's file is read into its own heap: a gigabyte is never anyone's house.
+    constexpr double most = 256.0 * 1024 * 1024;
+    const std::size_t bound = limit > 0 ? static_cast<std::size_t>(limit < most ? limit : most) : 0;
+    std::string text, why;
+    const file_status status = path.find('\0') == std::string::npos
+                                   ? read_player_file(path, bound, text, why)
+                                   : file_status::missing;
+    if (status == file_status::ok) {
+        lua_pushlstring(L, text.data(), text.size());
+        return 1;
+    }
+    lua_pushnil(L);
+    if (status == file_status::missing) return 1;
+    lua_pushlstring(L, why.data(), why.size());
+    return 2;
+}
+
+// tqx.write_player_file(path, text): true, or false and why not.
+int write_player_file_luabridge(lua_State* L) {
+    std::string path, text;
+    {
+        binding::calling_scope scope("write_player_file", false);
+        if (lua_type(L, 1) != LUA_TSTRING) binding::type_error(L, 1, "string");
+        if (lua_type(L, 2) != LUA_TSTRING) binding::type_error(L, 2, "string");
+        std::size_t size = 0;
+        const char* p = lua_tolstring(L, 1, &size);
+        path.assign(p, size);
+        const char* t = lua_tolstring(L, 2, &size);
+        text.assign(t, size);
+    }
+    std::string why = "a name with a zero byte in it";
+    const bool ok = path.find('\0') == std::string::npos && write_player_file(path, text, why);
+    lua_pushboolean(L, ok);
+    if (ok) return 1;
+    lua_pushlstring(L, why.data(), why.size());
+    return 2;
+}
+
+bool make_data_folder_luabridge(const std::string& folder) {
+    return folder.find('\0') == std::string::npos && make_data_folder(folder);
+}
+
 // The engine calls that block the script while they wait for time, keys or a sound: to the
 // runaway watch each counts as a rest. Published in place of the plain function or method.
 template <auto F> struct resting_call;
@@ -141,6 +199,18 @@ template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> 
         return (obj->*M)(std::forward<A>(a)...);
     }
 };
+
+// tqx.gettext(text, domain) and tqx.ngettext(one, many, n, domain): a game's catalog (domain)
+// first, then the program's; a count below zero or not whole is taken as its whole size.
+std::string gettext_luabridge(std::string text, std::string domain) {
+    return translate(text, domain);
+}
+
+std::string ngettext_luabridge(std::string one, std::string many, double n, std::string domain) {
+    const double size = n < 0 ? -n : n;
+    const unsigned long count = size < 4e9 ? static_cast<unsigned long>(size) : 4000000000ul;
+    return translate_plural(one, many, count, domain);
+}
 
 // Pushes what a download gave, as house_download.get returns it.
 int push_house_download(lua_State* L, const house_download_result& got) {
@@ -385,6 +455,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     binding::raw_setfield(L, tqx.table(), "guarded_call");
     lua_pushcfunction(L, &unpack_game_luabridge);
     binding::raw_setfield(L, tqx.table(), "unpack_game");
+    // The player's own files, read and written as the engine reads and writes its own.
+    lua_pushcfunction(L, &read_player_file_luabridge);
+    binding::raw_setfield(L, tqx.table(), "read_player_file");
+    lua_pushcfunction(L, &write_player_file_luabridge);
+    binding::raw_setfield(L, tqx.table(), "write_player_file");
+    tqx.add_function("make_data_folder", &make_data_folder_luabridge);
 
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()
@@ -578,6 +654,12 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
 
     tqx.add_function("hrir_test", &resting_call<&hrir_test>::call);
 
+    // For translated games, beyond the designed members: texts from the player's language.
+    tqx.add_function("gettext", &gettext_luabridge)
+        .add_function("ngettext", &ngettext_luabridge)
+        .add_function("bind_catalog", &bind_catalog)
+        .add_function("language", &current_language);
+
     tqx.add_function("use_settings", &use_settings_folder)
         .add_function("settings_menu", &resting_call<&settings_menu>::call);
     {
@@ -594,6 +676,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
             .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
             .add_variable("remember_menu_places", &v.remember_menu_places, false)
             .add_variable("rhythm_offset", &v.rhythm_offset, false)
+            .add_variable("check_online", &v.check_online, false)
             .add_variable("play_logo", &v.play_logo, false)
             .add_variable("hrtf", &v.hrtf, false);
         settings_ns.end_namespace();

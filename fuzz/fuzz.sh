@@ -6,8 +6,9 @@
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
 #                document's decode and checks), speech (the speech service's replies, through
-#                a socket to the client), archive (a shared game's file unpacked); all five by
-#                default, one after the other
+#                a socket to the client), archive (a shared game's file unpacked), settings
+#                (settings.json read, written and read again); all six by default, one after
+#                the other
 #   --time       seconds per harness (default 60)
 #   --smoke      the test suite's short run: every seed, then FUZZ_SMOKE_RUNS inputs (default
 #                2000) from a fixed random seed, in a corpus of its own, so each run does the
@@ -47,11 +48,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | speech | archive) harnesses+=("$1"); shift ;;
+    decoder | sound | house | speech | archive | settings) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house speech archive)
+((${#harnesses[@]})) || harnesses=(decoder sound house speech archive settings)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 runs=${FUZZ_SMOKE_RUNS:-2000}
 [[ $runs =~ ^[0-9]+$ ]] || usage
@@ -94,6 +95,10 @@ run_one() {
     archive)
       seeds=$build/fuzz/seeds/archive
       extra=(-max_len=65536)
+      ;;
+    settings)
+      seeds=$build/fuzz/seeds/settings
+      extra=(-dict="$src/fuzz/json.dict" -max_len=4096)
       ;;
     *)
       seeds=$build/fuzz/seeds/audio

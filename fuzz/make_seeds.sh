@@ -7,8 +7,9 @@
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
 # mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/speech gets what a
 # speech service sends a client that greets it, speaks twice, cancels, sets its rate and asks it;
-# OUTDIR/archive gets shared games' files, plain and gzip-compressed tar, good and hostile. The
-# sounds are kept a fraction of a second long: a small seed mutates and decodes fast.
+# OUTDIR/archive gets shared games' files, plain and gzip-compressed tar, good and hostile;
+# OUTDIR/settings gets settings files, good, damaged and awkward. The sounds are kept a fraction
+# of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -20,8 +21,9 @@ audio=$out/audio
 house=$out/house
 speech=$out/speech
 archive=$out/archive
-rm -rf "$audio" "$house" "$speech" "$archive"
-mkdir -p "$audio" "$house" "$speech" "$archive"
+settings=$out/settings
+rm -rf "$audio" "$house" "$speech" "$archive" "$settings"
+mkdir -p "$audio" "$house" "$speech" "$archive" "$settings"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -88,3 +90,12 @@ tar --format=ustar -C "$game" -cf "$archive/pipe.tar" manifest.json game.lua sou
 tar --format=pax -C "$game" -cf "$archive/pax.tar" manifest.json game.lua sounds
 tar --format=ustar -C "$game" --transform 's,^game.lua,../game.lua,' -cf "$archive/climbs.tar" manifest.json game.lua
 rm -rf "$game"
+
+# Settings files: every key, the form the game writes, names with escapes, and damage.
+printf '%s' '{"version": 1, "music": 30, "sounds": 70, "speech_volume": -20, "speech_rate": 40, "speech_pitch": 10, "voice": "second", "output_module": "espeak-ng", "say_menu_positions": true, "jump_by_first_letter": false, "remember_menu_places": true, "rhythm_offset": -35, "large_print": false, "large_print_size": 7, "large_print_colours": "yellow on black"}' >"$settings/every_key.json"
+printf '{\n  "version": 1,\n  "music": 100,\n  "sounds": 100,\n  "say_menu_positions": false,\n  "jump_by_first_letter": false,\n  "remember_menu_places": false,\n  "large_print": true,\n  "large_print_size": 4,\n  "large_print_colours": "white on black"\n}\n' >"$settings/written.json"
+printf '%s' '{"voice": "Anna \"A\" \\ \u00e9\ud83c\udf83 \u0001 \/", "output_module": "\u0085x"}' >"$settings/escapes.json"
+printf '{"voice": "Anna\001", "music": 30}' >"$settings/raw_control.json"
+printf '{"voice": "a\300\257 \365\200\200\200 \355\240\200"}' >"$settings/bad_utf8.json"
+printf '%s' '{"music": 45.6, "sounds": 1e400, "speech_rate": null, "version": 1.0}' >"$settings/numbers.json"
+printf '%s' '{"x": [[[[[[[[[[[[[[[[[[{}]]]]]]]]]]]]]]]]]], "music": 5' >"$settings/cut.json"

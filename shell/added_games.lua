@@ -2,6 +2,8 @@
 -- with manifest.json, game.lua and sounds/), listing the added games, removing one. They live in
 -- the player's data folder, under games/<id>/, apart from the house's games in extras/.
 local minigame_file = require("minigame_file")
+local tr = require("translation")
+local _, N_, fill = tr._, tr.N_, tr.fill
 
 local M = {}
 
@@ -10,7 +12,7 @@ M.extension = ".gloamgame"
 -- The layout of the files this shell reads (manifest "format").
 M.format = 1
 -- The room that lists them in Single game play, after the house's rooms.
-M.room_name = "Added games"
+M.room_name = N_("Added games")
 
 local function data_folder()
   return tqx.get_data_path("3QX Solutions", "Gloam Manor")
@@ -226,14 +228,14 @@ local function house_has(id)
 end
 
 local unpack_reasons = {
-  unreadable = "it is not a game file, or it is damaged",
-  outside = "it holds a file that would be written outside its own folder",
-  link = "it holds a link",
-  device = "it holds a device or a pipe",
-  ["too large"] = "it is too large",
-  ["bad name"] = "it holds a file a game may not hold",
-  incomplete = "it holds no manifest or no game",
-  ["cannot write"] = "the game's folder could not be written",
+  unreadable = N_("it is not a game file, or it is damaged"),
+  outside = N_("it holds a file that would be written outside its own folder"),
+  link = N_("it holds a link"),
+  device = N_("it holds a device or a pipe"),
+  ["too large"] = N_("it is too large"),
+  ["bad name"] = N_("it holds a file a game may not hold"),
+  incomplete = N_("it holds no manifest or no game"),
+  ["cannot write"] = N_("the game's folder could not be written"),
 }
 
 local function log_line(text)
@@ -249,7 +251,10 @@ end
 function M.add(path)
   local shown = path:match("([^/]+)$") or path
   local function refuse(why)
-    local text = "The game file " .. clean_text(shown, 100) .. " was not added: " .. why .. "."
+    -- The reasons from the list above are translated; one naming the game's own details is
+    -- told as the log has it.
+    local text = fill(_("The game file {file} was not added: {why}."),
+      {file = clean_text(shown, 100), why = _(why)})
     log_line("Could not add the game file " .. path .. ": " .. why)
     return false, text
   end
@@ -298,14 +303,16 @@ function M.add(path)
   -- A game replaced while the program runs is loaded afresh when it is next played.
   package.loaded[game.id] = nil
   package.preload[game.id] = nil
-  local by = game.author ~= "" and " by " .. game.author or ""
   local text
   if old then
-    text = "Updated the game " .. game.name .. " from version " .. old.version .. " to " ..
-      game.version .. "."
+    text = fill(_("Updated the game {game} from version {old} to {version}."),
+      {game = game.name, old = old.version, version = game.version})
   else
-    text = "Added the game " .. game.name .. by .. ", version " .. game.version ..
-      ". You find it in Single game play, in the room " .. M.room_name .. "."
+    local values = {game = game.name, author = game.author, version = game.version,
+      room = _(M.room_name)}
+    text = game.author ~= "" and
+      fill(_("Added the game {game} by {author}, version {version}. You find it in Single game play, in the room {room}."), values) or
+      fill(_("Added the game {game}, version {version}. You find it in Single game play, in the room {room}."), values)
   end
   log_line("Added the game " .. game.id .. " version " .. game.version .. " from " .. path)
   return true, text

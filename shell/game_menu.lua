@@ -100,6 +100,8 @@ local function contains(list, value)
   return false
 end
 
+local tr = require("translation")
+local _, ngettext, fill = tr._, tr.ngettext, tr.fill
 local minigame_file = require("minigame_file")
 local underscored = minigame_file.id
 local added_games = require("added_games")
@@ -256,7 +258,8 @@ local function run_caught(game_name)
 end
 
 local function tell_failure(game_name)
-  say_and_wait("The game " .. spoken_name(game_name) .. " stopped because of an error.", true)
+  say_and_wait(fill(_("The game {game} stopped because of an error."),
+    {game = spoken_name(game_name)}), true)
 end
 
 function run_game(game_name)
@@ -381,17 +384,29 @@ local function run_one(run, game_name)
   return nil, outcome ~= "ended"
 end
 
-local function counted(n, one, many)
-  return n .. " " .. (n == 1 and one or many)
-end
-
--- What the player hears when a run is over: why it ended, and how it went.
+-- What the player hears when a run is over: why it ended, and how it went. Each count is its own
+-- translatable phrase (a language's plural forms), the whole a sentence with named places.
 local function run_summary(run, mode, why)
-  local text = mode .. " is over: " .. why .. " " .. counted(run.played, "game", "games") ..
-    " played, " .. run.won .. " won, " .. run.lost .. " lost"
-  if run.unfinished > 0 then text = text .. ", " .. run.unfinished .. " left unfinished" end
-  if run.failed > 0 then text = text .. ", " .. run.failed .. " stopped by an error" end
-  return text .. "."
+  local counts = {
+    played = fill(ngettext("{n} game played", "{n} games played", run.played), {n = run.played}),
+    won = fill(ngettext("{n} won", "{n} won", run.won), {n = run.won}),
+    lost = fill(ngettext("{n} lost", "{n} lost", run.lost), {n = run.lost}),
+    unfinished = fill(ngettext("{n} left unfinished", "{n} left unfinished", run.unfinished),
+      {n = run.unfinished}),
+    failed = fill(ngettext("{n} stopped by an error", "{n} stopped by an error", run.failed),
+      {n = run.failed}),
+    mode = mode, why = why}
+  local text
+  if run.unfinished > 0 and run.failed > 0 then
+    text = _("{mode} is over: {why} {played}, {won}, {lost}, {unfinished}, {failed}.")
+  elseif run.unfinished > 0 then
+    text = _("{mode} is over: {why} {played}, {won}, {lost}, {unfinished}.")
+  elseif run.failed > 0 then
+    text = _("{mode} is over: {why} {played}, {won}, {lost}, {failed}.")
+  else
+    text = _("{mode} is over: {why} {played}, {won}, {lost}.")
+  end
+  return fill(text, counts)
 end
 
 function linear_play(survival)
@@ -399,19 +414,20 @@ function linear_play(survival)
   games = list_available_games()
   if #rooms() == 0 then
     if type(kb) ~= "userdata" then kb = tqx.keyboard() end
-    show_message({"You don't have any games installed. Please redownload gloam manor or " ..
-      "contact 3QX for assistance."})
+    show_message({_("You don't have any games installed. Please redownload gloam manor or contact 3QX for assistance.")})
     return
   end
   local installed = games
   local run = new_run()
-  local mode = survival == true and "Survival mode" or "Linear play"
-  run_say(run, mode .. ". Press End at any time to end the run.", true)
-  local why = survival == true and "you survived every game." or "you played every game."
+  local mode = survival == true and _("Survival mode") or _("Linear play")
+  run_say(run, survival == true and _("Survival mode. Press End at any time to end the run.") or
+    _("Linear play. Press End at any time to end the run."), true)
+  local why = survival == true and _("you survived every game.") or _("you played every game.")
+  local ended_by_player = _("you ended the run.")
   local going, stopped = true, false
   for _, room in ipairs(rooms()) do
     if not walk_into(run, room) then
-      why, stopped = "you ended the run.", true
+      why, stopped = ended_by_player, true
       break
     end
     hgames = {}
@@ -429,10 +445,10 @@ function linear_play(survival)
       local goes_on
       result, goes_on = run_one(run, game_name)
       if survival == true and result == true then
-        why = spoken_name(game_name) .. " ended the run."
+        why = fill(tr._("{game} ended the run."), {game = spoken_name(game_name)})
         going = false
       elseif not goes_on then
-        why, stopped = "you ended the run.", true
+        why, stopped = ended_by_player, true
         going = false
       end
       if not going then break end
@@ -444,10 +460,10 @@ end
 
 -- One game's menu: play it or learn its sounds until the player goes back.
 local function one_game_menu(game_name)
-  menu2 = with_cues(tqx.create_menu({"Play", "learn sounds", "back"}, {}))
+  menu2 = with_cues(tqx.create_menu({_("Play"), _("learn sounds"), _("back")}, {}))
   while true do
     tqx.show_title(spoken_name(game_name))
-    choice4 = menu2:run_extended("", "Select an option from the menu", 1, true)
+    choice4 = menu2:run_extended("", _("Select an option from the menu"), 1, true)
     if choice4 == -1 or choice4 == 0 or choice4 == 3 then return end
     if choice4 == 2 then
       tqx.fade(music)
@@ -466,8 +482,10 @@ end
 -- address on the clipboard when there is a window to hold it.
 local function open_store_page()
   if tqx.open_url(buy_url) then return end
-  local text = "The store page could not be opened. Its address is " .. buy_url .. " ."
-  if tqx.copy_to_clipboard(buy_url) then text = text .. " The address is on the clipboard." end
+  local text = fill(_("The store page could not be opened. Its address is {url} ."), {url = buy_url})
+  if tqx.copy_to_clipboard(buy_url) then
+    text = fill(_("The store page could not be opened. Its address is {url} . The address is on the clipboard."), {url = buy_url})
+  end
   if type(kb) ~= "userdata" then kb = tqx.keyboard() end
   show_message({text})
 end
@@ -483,15 +501,13 @@ local function room_menu(room)
   end
   none = false
   if #games == 0 then
-    games[#games + 1] = "You have no games from this room. You can download them by pressing " ..
-      "enter here!"
+    games[#games + 1] = _("You have no games from this room. You can download them by pressing enter here!")
     none = true
   elseif #games < #all - testing_count(room) then
-    games[#games + 1] = "There are some games from this room you don't have. You can download " ..
-      "them by pressing enter here!"
+    games[#games + 1] = _("There are some games from this room you don't have. You can download them by pressing enter here!")
     none = true
   end
-  games[#games + 1] = "Back to room selection"
+  games[#games + 1] = _("Back to room selection")
   -- Kept apart from the globals, which a minigame may change while it runs.
   local items, download = games, none
   -- A game's id is spoken as words: some voices read an underscore out.
@@ -502,7 +518,7 @@ local function room_menu(room)
   games_menu = with_cues(tqx.create_menu(spoken_items, {}))
   while true do
     tqx.show_title(text_of(room.name))
-    choice3 = games_menu:run_extended("", "Select a game from this room...", 1, true)
+    choice3 = games_menu:run_extended("", _("Select a game from this room..."), 1, true)
     if download and choice3 == #items - 1 then
       open_store_page()
     elseif choice3 == 0 or choice3 == -1 or choice3 == #items then
@@ -516,30 +532,31 @@ end
 -- The options of a game the player added: its description first, then play, its sounds, and
 -- removing it. Returns true when the game was removed.
 local function added_game_menu(game)
-  local options = with_cues(tqx.create_menu({"Play", "learn sounds", "remove this game", "back"},
+  local options = with_cues(tqx.create_menu({_("Play"), _("learn sounds"), _("remove this game"), _("back")},
     {}))
-  local about = game.name .. ", version " .. game.version
-  if game.author ~= "" then about = about .. ", by " .. game.author end
-  about = about .. "."
+  local about = game.author ~= "" and
+    fill(_("{game}, version {version}, by {author}."), {game = game.name, version = game.version,
+      author = game.author}) or
+    fill(_("{game}, version {version}."), {game = game.name, version = game.version})
   if game.description ~= "" then about = about .. " " .. game.description end
-  local intro = about .. " Select an option from the menu"
+  local intro = fill(_("{about} Select an option from the menu"), {about = about})
   local start = 1
   while true do
     tqx.show_title(game.name)
     local choice = options:run_extended("", intro, start, true)
-    intro = "Select an option from the menu"
+    intro = _("Select an option from the menu")
     -- The menu comes back on the item last chosen.
     start = choice
     if choice == -1 or choice == 0 or choice == 4 then return false end
     if choice == 3 then
-      local sure = with_cues(tqx.create_menu({"Yes, remove it", "No, keep it"}, {}))
-      if sure:run_extended("", "Remove " .. game.name .. " from your games? Its saved data " ..
-        "stays.", 2, true) == 1 then
+      local sure = with_cues(tqx.create_menu({_("Yes, remove it"), _("No, keep it")}, {}))
+      if sure:run_extended("", fill(_("Remove {game} from your games? Its saved data stays."),
+        {game = game.name}), 2, true) == 1 then
         if added_games.remove(game) then
-          say_and_wait(game.name .. " was removed.", true)
+          say_and_wait(fill(_("{game} was removed."), {game = game.name}), true)
           return true
         end
-        say_and_wait(game.name .. " could not be removed.", true)
+        say_and_wait(fill(_("{game} could not be removed."), {game = game.name}), true)
       end
     else
       added_games.prepare(game)
@@ -565,12 +582,12 @@ local function added_games_room()
     if #list == 0 then return end
     local texts = {}
     for i, game in ipairs(list) do texts[i] = game.name end
-    texts[#texts + 1] = "Back to room selection"
+    texts[#texts + 1] = tr._("Back to room selection")
     local menu = with_cues(tqx.create_menu(texts, {}))
     local removed, start = false, 1
     while not removed do
-      tqx.show_title(added_games.room_name)
-      local choice = menu:run_extended("", "Select a game you added...", start, true)
+      tqx.show_title(tr._(added_games.room_name))
+      local choice = menu:run_extended("", tr._("Select a game you added..."), start, true)
       if choice <= 0 or choice == #texts or not list[choice] then return end
       removed = added_game_menu(list[choice])
       -- Back from a game, the list comes back on it.
@@ -596,15 +613,15 @@ function game_menu()
   -- Games the player added have a room of their own after the house's, while there are any.
   local added_at = nil
   if #added_games.list() > 0 then
-    modes[#modes + 1] = added_games.room_name
+    modes[#modes + 1] = _(added_games.room_name)
     added_at = #modes
   end
-  modes[#modes + 1] = "Back to main menu"
+  modes[#modes + 1] = _("Back to main menu")
   local back = #modes
   modes_menu = with_cues(tqx.create_menu(modes, {}))
   while true do
     tqx.show_title("Gloam Manor")
-    choice2 = modes_menu:run_extended("", "Select a room of the house", 1, true)
+    choice2 = modes_menu:run_extended("", _("Select a room of the house"), 1, true)
     if choice2 == back or choice2 == 0 or choice2 == -1 then return end
     if choice2 == added_at then
       added_games_room()

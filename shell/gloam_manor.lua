@@ -12,6 +12,7 @@ end
 -- The player's own levels and voice, before the first sound or word.
 tqx.use_settings(data_folder)
 require("start_shell")()
+local _ = require("translation")._
 
 local function skip_pressed()
   return kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
@@ -23,7 +24,7 @@ if tqx.settings.play_logo then
   local skipped = false
   if first_start then
     -- Said whole before the logo's sound starts, so that it covers none of it.
-    sr:speak_any_interrupt("Press space to skip the logo.")
+    sr:speak_any_interrupt(_("Press space to skip the logo."))
     local clock = tqx.timer(0.001)
     while sr:speaking() and clock.count < 5000 do
       if skip_pressed() then
@@ -61,8 +62,8 @@ local added_games = require("added_games")
 added_games.tidy()
 added_games.add_waiting(tqx.arg)
 
-main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
-  "Read instructions", "Credits", "Settings", "exit"}, {})
+main_menu = tqx.create_menu({_("Single game play"), _("Linear play all games"), _("Survival mode"),
+  _("Read instructions"), _("Credits"), _("Settings"), _("exit")}, {})
 main_menu.select = select
 main_menu.move = move
 music = tqx.sound()
@@ -75,7 +76,7 @@ music.loops = true
 local function quit_asked()
   local keys = tqx.keys
   local keyboard = tqx.keyboard()
-  sr:speak_any_interrupt("Quit Gloam Manor? Press Enter to quit, Escape to stay.")
+  sr:speak_any_interrupt(_("Quit Gloam Manor? Press Enter to quit, Escape to stay."))
   while true do
     if keyboard:key_pressed(keys.KEY_ENTER) or keyboard:key_pressed(keys.KEY_PAD_ENTER) then
       return true
@@ -85,7 +86,7 @@ local function quit_asked()
   end
 end
 
-local intro, place, stayed = "Select an option from the menu by pressing enter.", 1, false
+local intro, place, stayed = _("Select an option from the menu by pressing enter."), 1, false
 while true do
   stop_music_fade()
   if not stayed then
@@ -94,7 +95,7 @@ while true do
   end
   tqx.show_title("Gloam Manor")
   choice = main_menu:run_extended("", intro, place, true)
-  intro, place, stayed = "Select an option from the menu by pressing enter.", 1, false
+  intro, place, stayed = _("Select an option from the menu by pressing enter."), 1, false
   -- Staying: the menu comes back on the item the player left, without its intro, the music on.
   if choice == 0 and not quit_asked() then
     intro, place, stayed = "", main_menu.position, true
@@ -108,10 +109,10 @@ while true do
     linear_play(true)
   elseif choice == 4 then
     fade_music_under(music)
-    display_file("README")
+    display_file(require("translation").file("README"))
   elseif choice == 5 then
     fade_music_under(music)
-    display_file("credits.txt")
+    display_file(require("translation").file("credits.txt"))
   elseif choice == 6 then
     -- The music plays on: its new level is heard under the menu.
     tqx.settings_menu(select, move)
@@ -119,7 +120,7 @@ while true do
   if choice == -1 or choice == 0 or choice == 7 then break end
 end
 stop_music_fade()
-sr:speak_any_interrupt("Goodbye.")
+sr:speak_any_interrupt(_("Goodbye."))
 tqx.fade(music)
 -- The goodbye is heard whole, however slow the voice, up to a bound for a service that never
 -- tells the end of a text.

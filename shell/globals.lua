@@ -6,6 +6,8 @@ local count_args = select
 local keys = tqx.keys
 local house_data = require("house_data")
 local say = require("say_text")
+local tr = require("translation")
+local _, ngettext, fill = tr._, tr.ngettext, tr.fill
 
 select = tqx.sound()
 select:load("sounds/menu_select.opus")
@@ -127,51 +129,46 @@ function format_time(seconds)
   else
     minutes = 0
   end
-  local text = ""
-  if minutes == 1 then
-    text = "1 minute"
-  elseif minutes > 1 then
-    text = minutes .. " minutes"
+  -- Whole sentences for the catalog: a language may join the two parts its own way.
+  local whole = seconds == math.floor(seconds)
+  local function secs() return whole and ngettext("{n} second", "{n} seconds", seconds) or _("{n} seconds") end
+  if minutes >= 1 and seconds >= 1 then
+    return fill(_("{minutes} and {seconds}"), {
+      minutes = fill(ngettext("{n} minute", "{n} minutes", minutes), {n = minutes}),
+      seconds = fill(secs(), {n = seconds})})
+  elseif minutes >= 1 then
+    return fill(ngettext("{n} minute", "{n} minutes", minutes), {n = minutes})
+  elseif seconds >= 1 then
+    return fill(secs(), {n = seconds})
   end
-  if minutes >= 1 and seconds >= 1 then text = text .. " and " end
-  if seconds == 1 then
-    text = text .. "1 second"
-  elseif seconds > 1 then
-    text = text .. seconds .. " seconds"
-  end
-  if text == "" then text = "0 seconds" end
-  return text
+  return fill(_("{n} seconds"), {n = 0})
 end
 
 local function copy_failed()
-  say("Copying to the clipboard failed.")
+  say(_("Copying to the clipboard failed."))
   tqx.log("Copying to the clipboard  failed!\n")
 end
 
 -- The reader's keys are told in full the first time in a session; after that a player knows them.
 -- The copy keys are told with the first message that can be copied, whatever was read before.
 local reader_keys_told, copy_keys_told = false, false
-local reader_keys = "Use up and down arrows to navigate, or space to read the whole message. "
-local copy_keys = "Press the letter c to copy the whole message to the clipboard, or shift+c " ..
-  "for the current line. "
 -- The keys that work everywhere, in the words the menus' F1 uses.
-local quick_keys = "Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 " ..
-  "and F4, game sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last " ..
-  "words again, shift F2 the ones before; control with plus or minus, larger or smaller print; " ..
-  "control 0, large print on or off; control 9, its colours."
+local quick_keys = "Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 and F4, game sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last words again, shift F2 the ones before; control with plus or minus, larger or smaller print; control 0, large print on or off; control 9, its colours."
 
--- What F1 or H says in the reader: all of its keys.
--- In a run of games End is the run's own key.
+-- What F1 or H says in the reader: all of its keys. In a run of games End is the run's own key.
 local function reader_help(copy, in_run)
-  local text = "Up and down arrows read the previous and the next line, Home and End the first " ..
-    "and the last; space reads the whole message. "
-  if in_run then
-    text = "Up and down arrows read the previous and the next line, Home the first; space " ..
-      "reads the whole message. End ends the run. "
+  local text
+  if in_run and copy then
+    text = _("Up and down arrows read the previous and the next line, Home the first; space reads the whole message. End ends the run. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line.")
+  elseif in_run then
+    text = _("Up and down arrows read the previous and the next line, Home the first; space reads the whole message. End ends the run.")
+  elseif copy then
+    text = _("Up and down arrows read the previous and the next line, Home and End the first and the last; space reads the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line.")
+  else
+    text = _("Up and down arrows read the previous and the next line, Home and End the first and the last; space reads the whole message.")
   end
-  if copy then text = text .. copy_keys end
-  return text .. "The letter u copies a web address on the line. Enter or escape goes on. " ..
-    quick_keys
+  return text .. " " .. _("The letter u copies a web address on the line. Enter or escape goes on.") ..
+    " " .. _(quick_keys)
 end
 
 -- show_message(lines, copy, in_run, settle): in_run is true in a run of linear play or survival;
@@ -182,12 +179,14 @@ function show_message(lines, copy, in_run, settle)
   local opened = tqx.timer(0.001)
   settle = (tonumber(settle) or 0) * 1000
   local help
-  if not reader_keys_told then
-    help = reader_keys .. (copy and copy_keys or "") .. "Press enter to continue."
+  if not reader_keys_told and copy then
+    help = _("Use up and down arrows to navigate, or space to read the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to continue.")
+  elseif not reader_keys_told then
+    help = _("Use up and down arrows to navigate, or space to read the whole message. Press enter to continue.")
   elseif copy and not copy_keys_told then
-    help = copy_keys .. "Press enter to go on."
+    help = _("Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to go on.")
   else
-    help = "Press enter to go on."
+    help = _("Press enter to go on.")
   end
   reader_keys_told = true
   if copy then copy_keys_told = true end
@@ -223,16 +222,16 @@ function show_message(lines, copy, in_run, settle)
       local shifted = kb:key_pressed(keys.KEY_LSHIFT) or kb:key_pressed(keys.KEY_RSHIFT) or
         kb:key_down(keys.KEY_LSHIFT) or kb:key_down(keys.KEY_RSHIFT)
       if not copy then
-        say("Nothing to copy.")
+        say(_("Nothing to copy."))
       elseif shifted then
         if tqx.copy_to_clipboard(line_text()) then
-          say(spoken(line_text()) .. " coppied to clipboard!")
+          say(fill(_("{line} coppied to clipboard!"), {line = spoken(line_text())}))
         else
           copy_failed()
         end
       else
         if tqx.copy_to_clipboard(table.concat(copy, " ")) then
-          say("Score coppied to clipboard!")
+          say(_("Score coppied to clipboard!"))
         else
           copy_failed()
         end
@@ -241,9 +240,9 @@ function show_message(lines, copy, in_run, settle)
     if kb:key_pressed(keys.KEY_U) then
       url = string.match(line_text(), "http[%p%w]+")
       if not url then
-        say("No URL on current line. Nothing to copy.")
+        say(_("No URL on current line. Nothing to copy."))
       elseif tqx.copy_to_clipboard(url) then
-        say("The URL " .. url .. " has been copied to the clipboard.")
+        say(fill(_("The URL {url} has been copied to the clipboard."), {url = url}))
       else
         copy_failed()
       end
@@ -291,17 +290,22 @@ local data_path = tqx.get_data_path("3QX Solutions", "Gloam Manor")
 if string.sub(data_path, 1, 1) ~= "/" then data_path = nil end
 local saved_house = data_path and data_path .. "house.json"
 
+-- Read as the engine reads every file of the player's: a FIFO, a device, a folder or a file far
+-- larger than any house is refused without waiting on it, and the built-in house is used; the
+-- save below then puts a good copy in its place, so this is said once.
 local saved_text
-f = saved_house and io.open(saved_house, "r")
-if f then
-  contents = f:read("*a") or ""
-  f:close()
-  new_house, err = house_from_text(contents)
-  if new_house then
-    default_house = new_house
-    saved_text = contents
-  else
-    tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+if saved_house then
+  contents, err = tqx.read_player_file(saved_house, house_data.size_limit)
+  if contents then
+    new_house, err = house_from_text(contents)
+    if new_house then
+      default_house = new_house
+      saved_text = contents
+    else
+      tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
+    end
+  elseif err then
+    tqx.log("Error reading saved house file! the file is " .. err .. "\n")
   end
 end
 
@@ -309,17 +313,25 @@ end
 -- it was read), else the house encoded. True when it was written.
 local function save_house(text)
   str = text or json.encode(house, {})
-  if data_path then house_data.make_dirs(data_path) end
-  return (str and data_path and house_data.save(saved_house, str)) and true or false
+  -- The folder is made only where the player's home is; the file is written beside itself and
+  -- renamed into place, through a link the player made to it, never through a stray one.
+  return (str and data_path and tqx.make_data_folder(data_path) and
+    tqx.write_player_file(saved_house, str)) and true or false
 end
 
 -- The house document is fetched by the engine (HTTP or HTTPS, certificates checked, bounded
 -- whole whatever the server sends), on a thread of its own from here on, so the logo never waits
 -- for the network; finish_house takes it when the menus need it. Until then the house is the saved
 -- or built-in one, saved now so that a damaged saved house is replaced whatever the network does.
+-- A player who keeps the game offline (the setting "Check online for new games") plays that house,
+-- and nothing is sent.
+local online = tqx.settings.check_online ~= false
 local downloads = require("house_download")
-local started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
-if not started then pending = nil end
+local started, pending = false, nil
+if online then
+  started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
+  if not started then pending = nil end
+end
 house = default_house
 local saved_before = save_house(saved_text)
 
@@ -327,6 +339,10 @@ local house_finished = false
 function finish_house()
   if house_finished then return end
   house_finished = true
+  if not online then
+    if not saved_before then tqx.log("Could not write house file!\n") end
+    return
+  end
   -- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is
   -- one more failure.
   local fetched
@@ -359,14 +375,9 @@ if not pending then finish_house() end
 function display_file(filename)
   fileContents = {}
   kb = tqx.keyboard()
-  local file = io.open(filename, "r")
-  local text = nil
-  if file then
-    -- A path that opens but cannot be read (a directory) counts as missing.
-    local ok, read = pcall(file.read, file, "*a")
-    file:close()
-    if ok then text = read end
-  end
+  -- Read as a player's file: the start folder is theirs. A name that is no file (a folder, a
+  -- FIFO) or is far too long to read through counts as missing.
+  local text = tqx.read_player_file(filename, 1048576)
   if text then
     for line in string.gmatch(text, "[^\n]*") do
       line = string.gsub(line, "\r$", "")
@@ -374,7 +385,7 @@ function display_file(filename)
     end
     show_message(fileContents)
   else
-    show_message({"The file " .. filename .. " is missing. Information unavailable."})
+    show_message({fill(_("The file {file} is missing. Information unavailable."), {file = filename})})
   end
 end
 

@@ -1,6 +1,10 @@
--- The house document's pure half: decoding and checking a house, and saving one without losing
--- the last good copy. Reads the global json (dkjson) and lfs; no network, no tqx.
+-- The house document's pure half: decoding and checking a house. Reads the global json (dkjson);
+-- no network, no files, no tqx.
 local M = {}
+
+-- A house document is a few kilobytes: a saved copy much larger is no house and is not read (the
+-- download stops at the same size).
+M.size_limit = 65536
 
 -- A house nests four levels (rooms, room, games, game). The decoder recurses per level and runs
 -- out of stack from a few thousand, and the encoder earlier still, so far less is refused first.
@@ -117,31 +121,6 @@ function M.from_text(text)
   if not pcall(json.encode, value, {}) then return nil, "a key that is not a string" end
   give_spoken_names(value)
   return value
-end
-
--- Creates dir and every missing directory above it, one level at a time.
-function M.make_dirs(dir)
-  local path = ""
-  for part in string.gmatch(dir, "[^/]+") do
-    path = path .. "/" .. part
-    if lfs.attributes(path, "mode") == nil then lfs.mkdir(path) end
-  end
-end
-
--- Writes text to path, first beside it and renamed over it only once complete: a full disk or a
--- failed write leaves the last good copy in place.
-function M.save(path, text)
-  local temporary = path .. ".new"
-  local file = io.open(temporary, "w")
-  if not file then return false end
-  local written = file:write(text)
-  written = file:flush() and written
-  local closed = file:close()
-  if not (written and closed and os.rename(temporary, path)) then
-    os.remove(temporary)
-    return false
-  end
-  return true
 end
 
 return M

@@ -8,8 +8,8 @@ set -euo pipefail
 
 # Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
 # it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font,
-# libcurl with the system's certificates for the house download, and libarchive for the games
-# players add from shared files.
+# libcurl with the system's certificates for the house download, libarchive for the games
+# players add from shared files, and the tools that make the catalogs of the player's languages.
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
@@ -18,11 +18,13 @@ play=(
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem libarchive-dev
   libcurl4-openssl-dev ca-certificates
-  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
+  sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core gettext
 )
-# Making the package, checking it and comparing two builds of it.
+# Making the packages (debian/'s Build-Depends beyond those above, its build-time tests' among
+# them), checking them and comparing two builds.
 package=(
-  dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  dpkg-dev debhelper file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  libgtest-dev xvfb xdotool pulseaudio pulseaudio-utils
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
 # Google Benchmark, clang for the fuzzing harnesses (llvm-14 for its symbolizer: the leak

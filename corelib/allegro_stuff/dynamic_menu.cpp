@@ -7,6 +7,7 @@
 
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_wait.h"
+#include "corelib/language/translation.h"
 #include "corelib/platform/allegro_handles.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/player/large_print.h"
@@ -23,10 +24,10 @@ constexpr double intro_poll_time = 0.05;
 enum class menu_key { none, previous, next, first, last, choose, leave, help };
 
 // What F1 says, beyond the designed keys: the menu's keys, for a player who does not know them.
-const char* const menu_keys_help =
+const char* const menu_keys_help = N_(
     "Up and down arrows, or I and K, move through the menu. Home and End go to the first and the "
-    "last item. Enter chooses. Escape or Q leaves.";
-const char* const empty_menu_keys_help = "Enter, Escape or Q leaves.";
+    "last item. Enter chooses. Escape or Q leaves.");
+const char* const empty_menu_keys_help = N_("Enter, Escape or Q leaves.");
 
 menu_key classify(int keycode) {
     switch (keycode) {
@@ -195,9 +196,9 @@ void dynamic_menu::flip() {
 }
 
 std::string dynamic_menu::help_text() const {
-    std::string text = menu_keys_help;
+    std::string text = _(menu_keys_help);
     if (!keys_help.empty()) text += " " + keys_help;
-    return text + " " + quick_keys::spoken_help;
+    return text + " " + _(quick_keys::spoken_help);
 }
 
 int dynamic_menu::run_empty(const std::string& filename, const std::string& text) {
@@ -223,7 +224,7 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
             return 0;
         }
         if (key == menu_key::leave) return 0;
-        if (key == menu_key::help) sr->speak_any_interrupt(empty_menu_keys_help);
+        if (key == menu_key::help) sr->speak_any_interrupt(_(empty_menu_keys_help));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/language/translation.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/resources_path.h"
@@ -43,11 +44,13 @@ void fade_music(sound& music) {
 // on the clipboard when there is a window to hold it; Enter goes back to the menu.
 void open_supporter_page() {
     if (open_url(supporter_url)) return;
-    std::string text = std::string("The supporter page could not be opened. Its address is ") +
-                       supporter_url + " .";
+    std::string text = fill(_("The supporter page could not be opened. Its address is {url} ."),
+                            {{"url", supporter_url}});
     ALLEGRO_DISPLAY* window = al_is_system_installed() ? al_get_current_display() : nullptr;
     if (window && al_set_clipboard_text(window, supporter_url))
-        text += " The address is on the clipboard.";
+        text = fill(_("The supporter page could not be opened. Its address is {url} . The address "
+                      "is on the clipboard."),
+                    {{"url", supporter_url}});
     std::unique_ptr<dynamic_menu> notice(create_menu({text}, {}, {}, {}));
     if (notice) notice->run_extended("", "", 1, true);
 }
@@ -70,16 +73,16 @@ std::string generic_menu(std::vector<std::string> extra_items, std::string music
         music_sound.play();
     }
 
-    std::vector<std::string> items{"Play game"};
+    std::vector<std::string> items{_("Play game")};
     const bool do_instructions = resource_readable("manual.txt");
-    if (do_instructions) items.push_back("View instructions");
-    if (learn_sounds_yes) items.push_back("Learn game sounds.");
+    if (do_instructions) items.push_back(_("View instructions"));
+    if (learn_sounds_yes) items.push_back(_("Learn game sounds."));
     for (const std::string& extra : extra_items)
         items.push_back(extra);
     const bool do_credits = resource_readable("credits.txt");
-    if (do_credits) items.push_back("view credits");
-    items.push_back("Support 3QX Games on 3qx patron and gain exclusive rewards!");
-    items.push_back("Exit game");
+    if (do_credits) items.push_back(_("view credits"));
+    items.push_back(_("Support 3QX Games on 3qx patron and gain exclusive rewards!"));
+    items.push_back(_("Exit game"));
     const int n = static_cast<int>(items.size());
 
     // The cues outlive the menu that points at them.
@@ -95,7 +98,7 @@ std::string generic_menu(std::vector<std::string> extra_items, std::string music
 
     for (;;) {
         const int pos = menu->run_extended(
-            "", "Use your arrow keys to navigate the menu, and enter to select.", 1, true);
+            "", _("Use your arrow keys to navigate the menu, and enter to select."), 1, true);
         if (pos == 1) {
             if (has_music) fade_music(music_sound);
             return "play";

@@ -1,6 +1,12 @@
 // The error log: opened once per run, appended verbatim, flushed after every write, and bounded.
 #include "corelib/misc/error_log.h"
 
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "corelib/platform/player_file.h"
+
 FILE* fi = nullptr;
 
 namespace {
@@ -9,6 +15,7 @@ namespace {
 const std::string full_notice = "The log is full (1 MB): later messages are not written.\n";
 size_t written = 0;
 bool full = false;
+bool refusal_told = false;
 
 void write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), fi);
@@ -21,7 +28,17 @@ void write(const std::string& text) {
 
 bool log_open(const std::string& file) {
     if (fi) return false;
-    fi = std::fopen(file.c_str(), "w");
+    std::string why;
+    const int fd = open_player_log(file, why);
+    if (fd >= 0) {
+        fi = fdopen(fd, "w");
+        if (!fi) close(fd);
+    } else if (!why.empty() && !refusal_told) {
+        // There is no log to say it in; said once, though the window's start asks again. (A
+        // log that cannot be made, in a read-only folder, is dropped without a word.)
+        refusal_told = true;
+        std::fprintf(stderr, "%s is %s; nothing is logged.\n", file.c_str(), why.c_str());
+    }
     written = 0;
     full = false;
     return fi != nullptr;

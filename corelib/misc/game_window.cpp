@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "corelib/misc/error_log.h"
@@ -65,6 +66,30 @@ int display_lost(Display*) {
     _exit(0);
 }
 
+// Whether the X display named by DISPLAY answers: a quick connection, closed at once.
+bool display_reachable() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    Display* d = XOpenDisplay(name);
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
+// While Allegro looks for a sound device, the libraries it tries on the way (OpenAL Soft, ALSA)
+// print each failure on standard error: a screenful before the one line that says what is wrong.
+bool install_audio_quietly() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const bool ok = install_audio_subsystem();
+    if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+    if (saved >= 0) close(saved);
+    if (null >= 0) close(null);
+    return ok;
+}
+
 void uninstall_audio() {
     uninstall_audio_subsystem();
 }
@@ -88,7 +113,13 @@ ALLEGRO_DISPLAY* game_window(const std::string& gameTitle, bool show_window, int
         return fail(errors, GAME_WINDOW_NO_SYSTEM, "Could not initialize allegro.\n", show_window,
                     gameTitle);
 
-    if (!install_audio_subsystem()) {
+    // The display is looked for first: without one nothing can be played, whatever the sound.
+    if (show_window && !display_reachable()) {
+        uninstall_platform_system();
+        return fail(errors, GAME_WINDOW_NO_DISPLAY, "Could not create display.\n", true, gameTitle);
+    }
+
+    if (!install_audio_quietly()) {
         uninstall_platform_system();
         return fail(errors, GAME_WINDOW_NO_AUDIO, "Could not install audio subsystem.\n",
                     show_window, gameTitle);
@@ -132,6 +163,9 @@ bool tell_why_no_window() {
     const std::string text = title_of_failed_window + " cannot run: " + window_failure;
     std::fprintf(stderr, "%s\n", text.c_str());
     log(text + "\n");
+    // Aloud where a speech service runs; none is started, since the program ends now and would
+    // leave it behind. The service says the text after the program has gone.
+    screen_reader::only_running_service();
     screen_reader reader;
     reader.speak_any_interrupt(text);
     return true;

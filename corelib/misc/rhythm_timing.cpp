@@ -10,6 +10,7 @@
 
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/language/translation.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 
@@ -72,46 +73,67 @@ constexpr double lead = 1.0;
 constexpr double count_in_pitch = 75;
 
 const char* const instructions =
-    "Rhythm timing. Tap along with eight beats, so that rhythm games judge your presses by the "
-    "beat as you hear it. Four low knocks count you in; then press space on each of the eight "
-    "beats that follow, just as you hear it. The music is silent meanwhile. Escape leaves "
-    "without changing anything. Press enter to start.";
+    N_("Rhythm timing. Tap along with eight beats, so that rhythm games judge your presses by the "
+       "beat as you hear it. Four low knocks count you in; then press space on each of the eight "
+       "beats that follow, just as you hear it. The music is silent meanwhile. Escape leaves "
+       "without changing anything. Press enter to start.");
 // Right after a tap-along that measured nothing, the player knows the way: the short form.
 const char* const retry_instructions =
-    "Rhythm timing again. After the four low knocks, press space on each of the eight beats. "
-    "F1 says it all. Press enter to start.";
-const char* const unchanged = "Rhythm timing unchanged.";
-const char* const again = " Rhythm timing unchanged. Press enter to try again.";
+    N_("Rhythm timing again. After the four low knocks, press space on each of the eight beats. "
+       "F1 says it all. Press enter to start.");
+const char* const unchanged = N_("Rhythm timing unchanged.");
+// TRANSLATORS: follows why the tap-along was not measured, "{why}" being that sentence.
+const char* const again = N_("{why} Rhythm timing unchanged. Press enter to try again.");
 
-std::string milliseconds(int ms) {
-    return std::to_string(ms) + (ms == 1 ? " millisecond" : " milliseconds");
+std::string try_again(const std::string& why) {
+    return fill(_(again), {{"why", why}});
 }
 
 std::string verdict_text(const rhythm_taps& r) {
     switch (r.verdict) {
     case rhythm_verdict::measured:
-        if (r.offset_ms == 0) return "Your presses land right on the beat.";
-        return "Your presses land " + milliseconds(std::abs(r.offset_ms)) +
-               (r.offset_ms > 0 ? " after" : " before") +
-               " the beat; rhythm games now allow for it.";
+        if (r.offset_ms == 0) return _("Your presses land right on the beat.");
+        return r.offset_ms > 0
+                   ? plural("Your presses land {n} millisecond after the beat; rhythm games now "
+                            "allow for it.",
+                            "Your presses land {n} milliseconds after the beat; rhythm games now "
+                            "allow for it.",
+                            std::abs(r.offset_ms))
+                   : plural("Your presses land {n} millisecond before the beat; rhythm games now "
+                            "allow for it.",
+                            "Your presses land {n} milliseconds before the beat; rhythm games now "
+                            "allow for it.",
+                            std::abs(r.offset_ms));
     case rhythm_verdict::no_presses:
-        return std::string("No presses were heard on the beats.") + again;
+        return try_again(_("No presses were heard on the beats."));
     case rhythm_verdict::too_few:
-        return "Only " + std::to_string(r.beats_pressed) + " of the " +
-               std::to_string(rhythm_beats) + " beats had a press; at least " +
-               std::to_string(rhythm_beats_needed) + " are needed." + again;
+        return try_again(plural("Only {n} of the {beats} beats had a press; at least {needed} are "
+                                "needed.",
+                                "Only {n} of the {beats} beats had a press; at least {needed} are "
+                                "needed.",
+                                r.beats_pressed,
+                                {{"beats", std::to_string(rhythm_beats)},
+                                 {"needed", std::to_string(rhythm_beats_needed)}}));
     case rhythm_verdict::too_many:
-        return std::string("There were more presses than beats: press once on each beat.") + again;
+        return try_again(_("There were more presses than beats: press once on each beat."));
     case rhythm_verdict::uneven:
-        return std::string("Your presses were too uneven to measure: press on each beat as "
-                           "steadily as you can.") +
-               again;
+        return try_again(_("Your presses were too uneven to measure: press on each beat as "
+                           "steadily as you can."));
     case rhythm_verdict::too_far:
-        return "Your presses land " + milliseconds(std::abs(r.offset_ms)) +
-               (r.offset_ms > 0 ? " after" : " before") + " the beat, more than " +
-               std::to_string(rhythm_offset_limit) + ": too far to be the sound's delay." + again;
+        return try_again(
+            r.offset_ms > 0
+                ? plural("Your presses land {n} millisecond after the beat, more "
+                         "than {limit}: too far to be the sound's delay.",
+                         "Your presses land {n} milliseconds after the beat, more "
+                         "than {limit}: too far to be the sound's delay.",
+                         std::abs(r.offset_ms), {{"limit", std::to_string(rhythm_offset_limit)}})
+                : plural("Your presses land {n} millisecond before the beat, more "
+                         "than {limit}: too far to be the sound's delay.",
+                         "Your presses land {n} milliseconds before the beat, more "
+                         "than {limit}: too far to be the sound's delay.",
+                         std::abs(r.offset_ms), {{"limit", std::to_string(rhythm_offset_limit)}}));
     }
-    return unchanged;
+    return _(unchanged);
 }
 
 bool is_enter(int key) {
@@ -132,7 +154,7 @@ bool retrying = false;
 
 // Until Enter (true) or Escape (false), F1 or H saying the instructions in full.
 bool wait_for_start(keyboard& kb, screen_reader& reader) {
-    reader.speak_any_interrupt(retrying ? retry_instructions : instructions);
+    reader.speak_any_interrupt(_(retrying ? retry_instructions : instructions));
     retrying = false;
     for (;;) {
         ALLEGRO_EVENT event;
@@ -142,7 +164,7 @@ bool wait_for_start(keyboard& kb, screen_reader& reader) {
             if (key == ALLEGRO_KEY_ESCAPE) return false;
             if (is_enter(key)) return true;
             if (key == ALLEGRO_KEY_F1 || key == ALLEGRO_KEY_H)
-                reader.speak_any_interrupt(instructions);
+                reader.speak_any_interrupt(_(instructions));
         }
         sound::tend_output();
         al_rest(0.01);
@@ -160,13 +182,13 @@ void rhythm_timing() {
     sound beat;
     if (!knock.load(beat_file, "") || !beat.load(beat_file, "")) {
         reader.speak_any_interrupt(
-            "The beat cannot be played, so rhythm timing cannot be measured now. Rhythm timing "
-            "unchanged.");
+            _("The beat cannot be played, so rhythm timing cannot be measured now. Rhythm timing "
+              "unchanged."));
         return;
     }
     knock.set_pitch(count_in_pitch);
     if (!wait_for_start(kb, reader)) {
-        reader.speak_any_interrupt(unchanged);
+        reader.speak_any_interrupt(_(unchanged));
         return;
     }
     // Nothing is said over the beats.
@@ -194,7 +216,7 @@ void rhythm_timing() {
             while (kb.poll(event)) {
                 if (event.type != ALLEGRO_EVENT_KEY_DOWN) continue;
                 if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) {
-                    reader.speak_any_interrupt(unchanged);
+                    reader.speak_any_interrupt(_(unchanged));
                     return;
                 }
                 // The key's own time, not when the loop came round to it.

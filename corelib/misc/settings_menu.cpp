@@ -1,5 +1,5 @@
-// The player's Settings menu: levels, voice, menu options, rhythm timing, large print; Left and
-// Right change them.
+// The player's Settings menu: levels, voice, menu options, rhythm timing, the logo, 3D sound,
+// large print, going online; Left and Right change them.
 #include "corelib/misc/settings_menu.h"
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corelib/allegro_stuff/dynamic_menu.h"
+#include "corelib/language/translation.h"
 #include "corelib/misc/rhythm_timing.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -31,6 +32,8 @@ enum item {
     print_item,
     print_size_item,
     print_colours_item,
+    online_item,
+    language_item,
     reset_item,
     back_item,
 };
@@ -40,77 +43,99 @@ constexpr int step = 10;
 constexpr int rhythm_step = 10;
 
 const char* const intro =
-    "Settings. Left and right arrows change the highlighted setting; escape goes back.";
+    N_("Settings. Left and right arrows change the highlighted setting; escape goes back.");
+
+// The large-print colours as spoken; the file keeps print_colour_names as they are.
+[[maybe_unused]] const char* const spoken_colour_names[] = {
+    N_("white on black"), N_("black on white"), N_("yellow on black")};
 
 std::string on_off(bool v) {
-    return v ? "on" : "off";
+    return v ? _("on") : _("off");
 }
 
 hrtf_chooser ears;
 
 // From normal, up or down: "normal", "20 percent faster".
 std::string from_normal(const std::optional<int>& v, const char* up, const char* down) {
-    if (!v || *v == 0) return "normal";
+    if (!v || *v == 0) return _("normal");
     const int by = *v < 0 ? -*v : *v;
-    return std::to_string(by) + " percent " + (*v > 0 ? up : down);
+    return fill(_(*v > 0 ? up : down), {{"n", std::to_string(by)}});
 }
 
 std::string ears_value(const std::string& id) {
-    if (id.empty()) return "the default";
+    if (id.empty()) return _("the default");
     return ears.describe ? ears.describe(id) : id;
 }
 
 std::string name_value(const std::string& v) {
-    return v.empty() ? std::string("default") : v;
+    return v.empty() ? std::string(_("default")) : v;
 }
 
 std::string rhythm_value(const std::optional<int>& v) {
-    if (!v) return "not measured";
-    if (*v == 0) return "on the beat";
+    if (!v) return _("not measured");
+    if (*v == 0) return _("on the beat");
     const int ms = *v < 0 ? -*v : *v;
-    return std::to_string(ms) + (ms == 1 ? " millisecond " : " milliseconds ") +
-           (*v < 0 ? "early" : "late");
+    return *v < 0 ? plural("{n} millisecond early", "{n} milliseconds early", ms)
+                  : plural("{n} millisecond late", "{n} milliseconds late", ms);
+}
+
+std::string language_value(const std::string& code) {
+    return code.empty() ? std::string(_("As the desktop")) : language_name(code);
 }
 
 std::string item_text(unsigned int i, const player_settings& s) {
     switch (i) {
     case music_item:
-        return "Music volume: " + std::to_string(s.music) + " percent";
+        return fill(_("Music volume: {n} percent"), {{"n", std::to_string(s.music)}});
     case sounds_item:
-        return "Game sounds volume: " + std::to_string(s.sounds) + " percent";
+        return fill(_("Game sounds volume: {n} percent"), {{"n", std::to_string(s.sounds)}});
     case speech_volume_item:
-        return "Speech volume: " + speech_volume_words(s.speech_volume);
+        return fill(_("Speech volume: {value}"), {{"value", speech_volume_words(s.speech_volume)}});
     case speech_rate_item:
-        return "Speech rate: " + speech_rate_words(s.speech_rate);
+        return fill(_("Speech rate: {value}"), {{"value", speech_rate_words(s.speech_rate)}});
     case speech_pitch_item:
-        return "Speech pitch: " + speech_pitch_words(s.speech_pitch);
+        return fill(_("Speech pitch: {value}"), {{"value", speech_pitch_words(s.speech_pitch)}});
     case voice_item:
-        return "Voice: " + name_value(s.voice);
+        return fill(_("Voice: {value}"), {{"value", name_value(s.voice)}});
     case module_item:
-        return "Speech output: " + name_value(s.output_module);
+        return fill(_("Speech output: {value}"), {{"value", name_value(s.output_module)}});
     case positions_item:
-        return "Say menu positions: " + on_off(s.say_positions);
+        return fill(_("Say menu positions: {value}"), {{"value", on_off(s.say_positions)}});
     case letters_item:
-        return "Jump by first letter: " + on_off(s.jump_by_letter);
+        return fill(_("Jump by first letter: {value}"), {{"value", on_off(s.jump_by_letter)}});
     case places_item:
-        return "Remember menu places: " + on_off(s.remember_places);
+        return fill(_("Remember menu places: {value}"), {{"value", on_off(s.remember_places)}});
     case rhythm_item:
-        return "Rhythm timing: " + rhythm_value(s.rhythm_offset);
+        return fill(_("Rhythm timing: {value}"), {{"value", rhythm_value(s.rhythm_offset)}});
     case logo_item:
-        return "Play the logo at start: " + on_off(s.play_logo);
+        return fill(_("Play the logo at start: {value}"), {{"value", on_off(s.play_logo)}});
     case ears_item:
-        return "3D sound: " + ears_value(s.hrtf);
+        return fill(_("3D sound: {value}"), {{"value", ears_value(s.hrtf)}});
     case print_item:
-        return "Large print: " + on_off(s.large_print);
+        return fill(_("Large print: {value}"), {{"value", on_off(s.large_print)}});
     case print_size_item:
-        return "Large print size: " + std::to_string(s.print_size);
+        return fill(_("Large print size: {value}"), {{"value", std::to_string(s.print_size)}});
     case print_colours_item:
-        return std::string("Large print colours: ") + print_colour_names[s.print_colours];
+        return fill(_("Large print colours: {value}"),
+                    {{"value", _(print_colour_names[s.print_colours])}});
+    case online_item:
+        return fill(_("Check online for new games: {value}"), {{"value", on_off(s.check_online)}});
+    case language_item:
+        return fill(_("Language: {value}"), {{"value", language_value(s.language)}});
     case reset_item:
-        return "Reset to defaults";
+        return _("Reset to defaults");
     default:
-        return "Back";
+        return _("Back");
     }
+}
+
+// The languages to choose from: the desktop's (empty) first, then those with a catalog, each
+// named in its own language.
+std::vector<std::string> languages() {
+    std::vector<std::string> all{std::string()};
+    for (const std::string& code : catalog_languages())
+        all.push_back(code);
+    return all;
 }
 
 int clamp(int v, int lo, int hi) {
@@ -192,6 +217,17 @@ bool change(unsigned int i, int by, player_settings& s) {
     case print_colours_item:
         s.print_colours = (s.print_colours + print_colour_count + by) % print_colour_count;
         return true;
+    case online_item:
+        s.check_online = !s.check_online;
+        return true;
+    case language_item: {
+        const std::vector<std::string> all = languages();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i] == s.language) at = i;
+        s.language = all[(at + all.size() + (by > 0 ? 1 : all.size() - 1)) % all.size()];
+        return true;
+    }
     default:
         return false;
     }
@@ -209,16 +245,18 @@ void set_hrtf_chooser(hrtf_chooser chooser) {
 }
 
 std::string speech_volume_words(const std::optional<int>& v) {
-    if (!v) return "normal";
-    return std::to_string((*v - speech_min) * 100 / (speech_max - speech_min)) + " percent";
+    if (!v) return _("normal");
+    return fill(_("{n} percent"),
+                {{"n", std::to_string((*v - speech_min) * 100 / (speech_max - speech_min))}});
 }
 
+// TRANSLATORS: the speech rate and pitch from normal, "{n}" a number.
 std::string speech_rate_words(const std::optional<int>& v) {
-    return from_normal(v, "faster", "slower");
+    return from_normal(v, N_("{n} percent faster"), N_("{n} percent slower"));
 }
 
 std::string speech_pitch_words(const std::optional<int>& v) {
-    return from_normal(v, "higher", "lower");
+    return from_normal(v, N_("{n} percent higher"), N_("{n} percent lower"));
 }
 
 void settings_menu(sound* select, sound* move) {
@@ -241,13 +279,13 @@ void settings_menu(sound* select, sound* move) {
         change_settings(s);
         reader.speak_any_interrupt(item_text(position, s));
     };
-    menu.keys_help = "In Settings, left and right arrows change the highlighted setting.";
+    menu.keys_help = _("In Settings, left and right arrows change the highlighted setting.");
     menu.other_keys = [&](int keycode, unsigned int position) {
         if (keycode == ALLEGRO_KEY_LEFT) apply(position, -1);
         if (keycode == ALLEGRO_KEY_RIGHT) apply(position, 1);
     };
     unsigned int position = 1;
-    std::string text = intro;
+    std::string text = _(intro);
     bool announce = true;
     for (;;) {
         const int chosen = menu.run_extended("", text, position, announce);
@@ -257,7 +295,7 @@ void settings_menu(sound* select, sound* move) {
         announce = true;
         if (chosen == reset_item) {
             change_settings(player_settings());
-            reader.speak_any_interrupt("Settings reset to defaults.");
+            reader.speak_any_interrupt(_("Settings reset to defaults."));
             position = 1;
         } else if (chosen == ears_item) {
             // The HRTF test menu says its own words; the item then says what was kept.
@@ -268,14 +306,14 @@ void settings_menu(sound* select, sound* move) {
                 change_settings(s);
                 reader.speak_any_interrupt(item_text(ears_item, s));
             } else {
-                reader.speak_any_interrupt("The 3D sound test is not available.");
+                reader.speak_any_interrupt(_("The 3D sound test is not available."));
             }
             announce = false;
         } else if (chosen == rhythm_item) {
             // The tap-along says its own outcome; the menu comes back without talking over it.
             rhythm_timing();
             announce = false;
-        } else if (chosen >= positions_item && chosen <= print_item) {
+        } else if ((chosen >= positions_item && chosen <= print_item) || chosen == online_item) {
             apply(position, 1);
             announce = false;
         }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "corelib/allegro_stuff/dynamic_menu.h"
+#include "corelib/language/translation.h"
 #include "corelib/misc/resources_path.h"
 
 namespace {
@@ -28,9 +29,9 @@ struct file_closer {
 
 void text_screen(const char* file, const char* prompt) {
     std::vector<std::string> lines;
-    if (!read_text_lines(resources_path() + file, lines)) return;
+    if (!read_text_lines(file_in_language(resources_path() + file), lines)) return;
     std::unique_ptr<dynamic_menu> menu = menu_of(lines);
-    menu->run_extended("", prompt, 1, true);
+    menu->run_extended("", _(prompt), 1, true);
 }
 
 } // namespace
@@ -53,21 +54,22 @@ bool read_text_lines(const std::string& file, std::vector<std::string>& lines) {
 }
 
 void credits() {
-    text_screen("credits.txt",
-                "Use your arrow keys to review the credits, and enter to return to the main menu.");
+    text_screen(
+        "credits.txt",
+        N_("Use your arrow keys to review the credits, and enter to return to the main menu."));
 }
 
 void instructions() {
-    text_screen(
-        "manual.txt",
-        "Use your arrow keys to review the instructions, and enter to return to the main menu.");
+    text_screen("manual.txt", N_("Use your arrow keys to review the instructions, and enter to "
+                                 "return to the main menu."));
 }
 
 void credits(ALLEGRO_DISPLAY* disp, std::string gameName) {
-    std::unique_ptr<dynamic_menu> menu = menu_of(
-        {gameName + "! brought to you by 3QX Solutions!",
-         "Engine, menus and sound programming: the 3QX Solutions engine team.",
-         "Game design, sound design and testing: the Gloam Manor team.", "Back to main menu"});
+    std::unique_ptr<dynamic_menu> menu =
+        menu_of({fill(_("{game}! brought to you by 3QX Solutions!"), {{"game", gameName}}),
+                 _("Engine, menus and sound programming: the 3QX Solutions engine team."),
+                 _("Game design, sound design and testing: the Gloam Manor team."),
+                 _("Back to main menu")});
     menu->set_display(disp);
     menu->run_extended("", "", 1, true);
 }

@@ -10,8 +10,11 @@
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
+#include <unistd.h>
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/platform_system.h"
+#include "corelib/platform/player_file.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/player/print_fit.h"
 #include "corelib/player/print_font.h"
@@ -85,6 +88,25 @@ bool blank_shown = false;
 // The newest key event acted on: every keyboard queue gets its own copy of each event.
 double newest_key = -1;
 
+// A font file is a few megabytes; the largest families that ship as one (CJK collections) stay
+// well under this.
+constexpr std::size_t font_file_limit = 64u << 20;
+
+// Opened by this engine, not by the font add-on, which would wait for ever on a FIFO put in the
+// font's place; the open file then belongs to the font.
+ALLEGRO_FONT* load_font(const std::string& path, int px) {
+    std::string why;
+    const int fd = open_player_file(path, font_file_limit, why);
+    if (fd < 0) return nullptr;
+    ALLEGRO_FILE* file = al_fopen_fd(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    // On failure the add-on has closed the file itself.
+    return al_load_ttf_font_f(file, path.c_str(), px, ALLEGRO_TTF_MONOCHROME);
+}
+
 bool addons_ready() {
     if (!al_is_system_installed()) return false;
     if (!al_is_font_addon_initialized() && !al_init_font_addon()) return false;
@@ -98,8 +120,7 @@ void look_for_font() {
     std::string why = found.why_not;
     if (why.empty() && !addons_ready()) why = "the font add-ons could not be started";
     if (why.empty()) {
-        ALLEGRO_FONT* probe =
-            al_load_ttf_font(found.path.c_str(), smallest_px, ALLEGRO_TTF_MONOCHROME);
+        ALLEGRO_FONT* probe = load_font(found.path, smallest_px);
         if (probe)
             al_destroy_font(probe);
         else
@@ -124,7 +145,7 @@ ALLEGRO_FONT* font_at(int px) {
         found->second.used = draws;
         return found->second.font;
     }
-    ALLEGRO_FONT* f = al_load_ttf_font(font_path.c_str(), px, ALLEGRO_TTF_MONOCHROME);
+    ALLEGRO_FONT* f = load_font(font_path, px);
     if (!f) return px == smallest_px ? nullptr : font_at(smallest_px);
     fonts[px] = {f, draws};
     return f;
@@ -226,7 +247,8 @@ std::vector<std::string> heading_texts() {
 }
 
 std::string place_text() {
-    return std::to_string(focus_position) + " of " + std::to_string(focus_count);
+    return fill(_("{n} of {count}"),
+                {{"n", std::to_string(focus_position)}, {"count", std::to_string(focus_count)}});
 }
 
 void draw() {
@@ -404,24 +426,25 @@ void act(view_key key) {
         const int next = std::clamp(s.print_size + (key == view_key::larger ? 1 : -1),
                                     print_size_min, print_size_max);
         if (next == s.print_size) {
-            say(key == view_key::larger ? "Large print at its largest."
-                                        : "Large print at its smallest.");
+            say(key == view_key::larger ? _("Large print at its largest.")
+                                        : _("Large print at its smallest."));
             return;
         }
         s.print_size = next;
         change_settings(s);
-        say("Large print size " + std::to_string(s.print_size) + ".");
+        say(fill(_("Large print size {n}."), {{"n", std::to_string(s.print_size)}}));
         break;
     }
     case view_key::on_off:
         s.large_print = !s.large_print;
         change_settings(s);
-        say(s.large_print ? "Large print on." : "Large print off.");
+        say(s.large_print ? _("Large print on.") : _("Large print off."));
         break;
     case view_key::colours:
         s.print_colours = (s.print_colours + 1) % print_colour_count;
         change_settings(s);
-        say(std::string("Large print, ") + print_colour_names[s.print_colours] + ".");
+        say(fill(_("Large print, {colours}."),
+                 {{"colours", _(print_colour_names[s.print_colours])}}));
         break;
     case view_key::none:
         break;

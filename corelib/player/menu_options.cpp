@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 
+#include "corelib/language/translation.h"
 #include "corelib/player/large_print.h"
 #include "corelib/player/player_settings.h"
 
@@ -32,7 +33,10 @@ char lower(char c) {
 
 std::string spoken_item(const std::string& text, unsigned int position, unsigned int count) {
     if (!settings_now().say_positions) return text;
-    return text + " " + std::to_string(position) + " of " + std::to_string(count);
+    // TRANSLATORS: a menu item with its place, "Credits 5 of 7".
+    return fill(
+        _("{item} {n} of {count}"),
+        {{"item", text}, {"n", std::to_string(position)}, {"count", std::to_string(count)}});
 }
 
 unsigned int letter_target(const std::vector<std::string>& texts, unsigned int position,

@@ -1,15 +1,9 @@
 // The player's settings in force: read from their data folder, applied to sound and speech, saved.
 #include "corelib/player/player_settings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "corelib/language/translation.h"
 #include "corelib/platform/platform_system.h"
+#include "corelib/platform/player_file.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/sound3d/sound3d.h"
 
@@ -37,6 +31,7 @@ void apply(const player_settings& s) {
     view.jump_by_first_letter = s.jump_by_letter;
     view.remember_menu_places = s.remember_places;
     view.rhythm_offset = s.rhythm_offset.value_or(0);
+    view.check_online = s.check_online;
     view.play_logo = s.play_logo;
     view.hrtf = s.hrtf;
     if (s.hrtf != sound3d_hrtf) {
@@ -51,65 +46,17 @@ void apply(const player_settings& s) {
     p.pitch = s.speech_pitch;
     p.voice = s.voice;
     p.output_module = s.output_module;
+    use_language(s.language);
+    p.language = speech_language(current_language());
     set_speech_params(p);
-}
-
-struct file_closer {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// The file's text, at most one byte beyond the limit (enough to know it is too long); false when
-// it cannot be opened.
-bool read_bounded(const std::string& path, std::string& text) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) {
-        text.assign(settings_file_limit + 1, ' ');
-        return true;
-    }
-    std::unique_ptr<FILE, file_closer> f(std::fopen(path.c_str(), "rb"));
-    if (!f) return false;
-    text.resize(settings_file_limit + 1);
-    text.resize(std::fread(&text[0], 1, text.size(), f.get()));
-    return true;
-}
-
-void make_dirs(const std::string& dir) {
-    for (std::size_t at = 1; at < dir.size(); ++at) {
-        if (dir[at] != '/') continue;
-        mkdir(dir.substr(0, at).c_str(), 0755);
-    }
-    mkdir(dir.c_str(), 0755);
-}
-
-// Written beside the file and renamed over it once complete, so a full disk or a failed write
-// leaves the last good copy in place.
-bool write_atomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool ok = done == text.size() && close(fd) == 0;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        if (done != text.size()) close(fd);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 // The large-print choices as an older game kept them, in a file of their own: "view on" or
 // "view off", "size 1" to "size 7", "colours " and a scheme's name, one a line. Anything else is
 // ignored. False when there is no such file.
 bool read_old_large_print(const std::string& path, player_settings& s) {
-    std::string text;
-    if (!read_bounded(path, text) || text.size() > settings_file_limit) return false;
+    std::string text, why;
+    if (read_player_file(path, settings_file_limit, text, why) != file_status::ok) return false;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -145,10 +92,15 @@ void use_settings_folder(const std::string& folder) {
     const bool absolute = !folder.empty() && folder[0] == '/';
     folder_in_use = absolute ? folder : std::string();
     write_failure_logged = false;
-    std::string text;
+    std::string text, why;
     player_settings loaded;
     bool has_large_print = false;
-    if (absolute && read_bounded(folder + settings_file_name, text)) {
+    const file_status status =
+        absolute ? read_player_file(folder + settings_file_name, settings_file_limit, text, why)
+                 : file_status::missing;
+    if (status == file_status::refused)
+        platform_log("Settings file is " + why + "; the defaults are used.\n");
+    if (status == file_status::ok) {
         settings_read r = parse_settings(text);
         if (!r.problem.empty()) platform_log(r.problem + "\n");
         loaded = r.values;
@@ -178,8 +130,9 @@ void change_settings(const player_settings& s) {
     apply(current);
     if (changed) changed();
     if (folder_in_use.empty()) return;
-    make_dirs(folder_in_use);
-    if (write_atomically(folder_in_use + settings_file_name, settings_json(current))) {
+    std::string why;
+    if (make_data_folder(folder_in_use) &&
+        write_player_file(folder_in_use + settings_file_name, settings_json(current), why)) {
         write_failure_logged = false;
         return;
     }

@@ -42,6 +42,7 @@ struct settings_view {
     bool remember_menu_places = false;
     // Milliseconds; 0 when the player has not measured it.
     int rhythm_offset = 0;
+    bool check_online = true;
     bool play_logo = true;
     // The HRTF data set's id, "" for the device's own.
     std::string hrtf;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "corelib/platform/player_file.h"
+
 extern char** environ;
 
 namespace {
@@ -16,8 +18,21 @@ namespace {
 // DejaVu Sans Bold from Debian's fonts-dejavu-core, where that package puts it.
 const char* const known_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+// A font file is a few megabytes; the largest families that ship as one (CJK collections) stay
+// well under this.
+constexpr std::size_t font_file_limit = 64u << 20;
+
+// Whether path names a font file that can be opened without waiting: why not, else "".
+std::string unreadable(const std::string& path) {
+    std::string why;
+    const int fd = path.empty() ? -1 : open_player_file(path, font_file_limit, why);
+    if (fd < 0) return why.empty() ? "missing" : why;
+    ::close(fd);
+    return std::string();
+}
+
 bool readable(const std::string& path) {
-    return !path.empty() && access(path.c_str(), R_OK) == 0;
+    return unreadable(path).empty();
 }
 
 // fontconfig's answer for a pattern, through its command-line tool; "" when there is none.
@@ -53,8 +68,10 @@ std::string ask_fontconfig(const char* pattern) {
 
 print_font_found find_print_font() {
     if (const char* own = std::getenv("GLOAM_MANOR_FONT"); own && *own) {
-        if (readable(own)) return {own, ""};
-        return {"", std::string("the font ") + own + " cannot be read"};
+        const std::string problem = unreadable(own);
+        if (problem.empty()) return {own, ""};
+        if (problem == "missing") return {"", std::string("the font ") + own + " cannot be read"};
+        return {"", std::string("the font ") + own + " is " + problem};
     }
     if (readable(known_font)) return {known_font, ""};
     for (const char* pattern : {"DejaVu Sans:bold", "sans-serif:bold"}) {

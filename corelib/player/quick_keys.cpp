@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "corelib/language/translation.h"
 #include "corelib/platform/allegro_handles.h"
 #include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -13,10 +14,10 @@
 namespace quick_keys {
 
 const char* const spoken_help =
-    "Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 and F4, game "
-    "sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last words again, "
-    "shift F2 the ones before; control with plus or minus, larger or smaller print; control 0, "
-    "large print on or off; control 9, its colours.";
+    N_("Anywhere in the game: Page Up and Page Down, music louder and quieter; F3 and F4, game "
+       "sounds quieter and louder; F5 and F6, speech slower and faster; F2, the last words "
+       "again, shift F2 the ones before; control with plus or minus, larger or smaller print; "
+       "control 0, large print on or off; control 9, its colours.");
 
 namespace {
 
@@ -63,7 +64,7 @@ void say(const std::string& text) {
 }
 
 std::string percent_text(const char* what, int v) {
-    return std::string(what) + " " + std::to_string(v) + " percent.";
+    return fill(_(what), {{"n", std::to_string(v)}});
 }
 
 // One step of a level; the answer names the new level, or that it is at its end already.
@@ -73,7 +74,7 @@ void step_level(int player_settings::*level, int by, const char* what, const cha
     const int now = s.*level;
     const int next = now + by < level_min ? level_min : now + by > level_max ? level_max : now + by;
     if (next == now) {
-        say(by < 0 ? quietest : loudest);
+        say(_(by < 0 ? quietest : loudest));
         return;
     }
     s.*level = next;
@@ -88,36 +89,36 @@ void step_rate(int by) {
                      : now + by > speech_max ? speech_max
                                              : now + by;
     if (next == now) {
-        say(by < 0 ? "Speech rate at its slowest." : "Speech rate at its fastest.");
+        say(by < 0 ? _("Speech rate at its slowest.") : _("Speech rate at its fastest."));
         return;
     }
     s.speech_rate = next;
     change_settings(s);
-    say("Speech rate " + std::to_string(next) + ".");
+    say(fill(_("Speech rate {n}."), {{"n", std::to_string(next)}}));
 }
 
 void read_back(bool further) {
     const std::string text = further ? speech_history::step_back() : speech_history::latest();
-    say(text.empty() ? "Nothing has been said yet." : text);
+    say(text.empty() ? std::string(_("Nothing has been said yet.")) : text);
 }
 
 void act(int keycode, bool shift) {
     switch (keycode) {
     case ALLEGRO_KEY_PGUP:
-        step_level(&player_settings::music, level_step, "Music", "Music at its quietest.",
-                   "Music at its loudest.");
+        step_level(&player_settings::music, level_step, N_("Music {n} percent."),
+                   N_("Music at its quietest."), N_("Music at its loudest."));
         break;
     case ALLEGRO_KEY_PGDN:
-        step_level(&player_settings::music, -level_step, "Music", "Music at its quietest.",
-                   "Music at its loudest.");
+        step_level(&player_settings::music, -level_step, N_("Music {n} percent."),
+                   N_("Music at its quietest."), N_("Music at its loudest."));
         break;
     case ALLEGRO_KEY_F3:
-        step_level(&player_settings::sounds, -level_step, "Game sounds",
-                   "Game sounds at their quietest.", "Game sounds at their loudest.");
+        step_level(&player_settings::sounds, -level_step, N_("Game sounds {n} percent."),
+                   N_("Game sounds at their quietest."), N_("Game sounds at their loudest."));
         break;
     case ALLEGRO_KEY_F4:
-        step_level(&player_settings::sounds, level_step, "Game sounds",
-                   "Game sounds at their quietest.", "Game sounds at their loudest.");
+        step_level(&player_settings::sounds, level_step, N_("Game sounds {n} percent."),
+                   N_("Game sounds at their quietest."), N_("Game sounds at their loudest."));
         break;
     case ALLEGRO_KEY_F5:
         step_rate(-rate_step);

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <map>
 
+#include "corelib/language/translation.h"
+#include "corelib/platform/utf8.h"
+
 bool player_settings::operator==(const player_settings& o) const {
     return music == o.music && sounds == o.sounds && speech_volume == o.speech_volume &&
            speech_rate == o.speech_rate && speech_pitch == o.speech_pitch && voice == o.voice &&
@@ -13,7 +16,8 @@ bool player_settings::operator==(const player_settings& o) const {
            jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
            rhythm_offset == o.rhythm_offset && large_print == o.large_print &&
            print_size == o.print_size && print_colours == o.print_colours &&
-           play_logo == o.play_logo && hrtf == o.hrtf;
+           check_online == o.check_online && language == o.language && play_logo == o.play_logo &&
+           hrtf == o.hrtf;
 }
 
 namespace {
@@ -255,24 +259,6 @@ class reader {
     }
 };
 
-bool valid_utf8_name(const std::string& s) {
-    if (s.size() > settings_name_limit) return false;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7F) return false;
-        std::size_t len = c < 0x80         ? 1
-                          : (c >> 5) == 6  ? 2
-                          : (c >> 4) == 14 ? 3
-                          : (c >> 3) == 30 ? 4
-                                           : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += len;
-    }
-    return true;
-}
-
 // One key of the file: taken when usable, else named among the rejected.
 class picker {
   public:
@@ -313,7 +299,7 @@ class picker {
             out.clear();
             return;
         }
-        if (v->kind != json_value::string_v || !valid_utf8_name(v->s)) {
+        if (v->kind != json_value::string_v || !usable_name(v->s)) {
             rejected.push_back(key);
             return;
         }
@@ -340,16 +326,38 @@ class picker {
     std::vector<std::string>& rejected;
 };
 
+// Every control character escaped, so that whatever a name holds the file stays JSON.
 void put_name(std::string& out, const std::string& s) {
+    static const char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
     }
     out += '"';
 }
 
 } // namespace
+
+bool usable_name(const std::string& s) {
+    if (s.size() > settings_name_limit) return false;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned long cp = 0;
+        const std::size_t n = utf8_sequence(s, i, cp);
+        if (n == 0 || is_control_code(cp)) return false;
+        i += n;
+    }
+    return true;
+}
 
 settings_read parse_settings(const std::string& text) {
     settings_read result;
@@ -392,6 +400,12 @@ settings_read parse_settings(const std::string& text) {
     p.flag("large_print", s.large_print);
     p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
     p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
+    p.flag("check_online", s.check_online);
+    p.name("language", s.language);
+    if (!s.language.empty() && !plain_language_code(s.language)) {
+        rejected.push_back("language");
+        s.language.clear();
+    }
     p.flag("play_logo", s.play_logo);
     p.name("hrtf", s.hrtf);
     result.has_large_print =
@@ -422,12 +436,14 @@ std::string settings_json(const player_settings& s) {
     if (s.speech_volume) line("speech_volume", number(*s.speech_volume));
     if (s.speech_rate) line("speech_rate", number(*s.speech_rate));
     if (s.speech_pitch) line("speech_pitch", number(*s.speech_pitch));
-    if (!s.voice.empty()) {
+    // A name the reader would refuse is left out: the file would otherwise be damaged, or that
+    // value refused with a line in the log, at every start.
+    if (!s.voice.empty() && usable_name(s.voice)) {
         std::string v;
         put_name(v, s.voice);
         line("voice", v);
     }
-    if (!s.output_module.empty()) {
+    if (!s.output_module.empty() && usable_name(s.output_module)) {
         std::string v;
         put_name(v, s.output_module);
         line("output_module", v);
@@ -438,9 +454,15 @@ std::string settings_json(const player_settings& s) {
     if (s.rhythm_offset) line("rhythm_offset", number(*s.rhythm_offset));
     line("large_print", flag(s.large_print));
     line("large_print_size", number(s.print_size));
+    if (!s.language.empty()) {
+        std::string v;
+        put_name(v, s.language);
+        line("language", v);
+    }
     std::string colours;
     put_name(colours, print_colour_names[s.print_colours]);
     line("large_print_colours", colours);
+    line("check_online", flag(s.check_online));
     if (!s.hrtf.empty()) {
         std::string v;
         put_name(v, s.hrtf);

@@ -27,6 +27,11 @@ struct player_settings {
     bool large_print = true;
     int print_size = 4;
     int print_colours = 0;
+    // Whether the game asks its maker's server for the current house at start; off keeps the
+    // game offline, with its saved or built-in house.
+    bool check_online = true;
+    // The language of the game's texts and speech ("es"); empty follows the desktop's locale.
+    std::string language;
     // The maker's logo at every start, or straight to the main menu.
     bool play_logo = true;
     // The HRTF data set every 3D sound is heard through, by the id the HRTF test menu gives;
@@ -67,6 +72,10 @@ struct settings_read {
 // JSON object or is of another version, else each value of the wrong type or out of range)
 // keeps its default.
 settings_read parse_settings(const std::string& text);
+
+// Whether a voice or module name can be kept: at most settings_name_limit bytes of valid UTF-8
+// (the speech text's rule) with no control character.
+bool usable_name(const std::string& s);
 
 // The file form of the settings: one value a line, unset speech values left out.
 std::string settings_json(const player_settings& s);

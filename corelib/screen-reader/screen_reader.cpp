@@ -112,6 +112,10 @@ int screen_reader::speak_vo_continue() {
 
 // The client finds the service as libspeechd's other clients do (SPEECHD_ADDRESS, else the
 // user's default socket), and tries to start one only the first time none answers.
+void screen_reader::only_running_service() {
+    connection().may_start_service = false;
+}
+
 bool screen_reader::sd_is_available() {
     return connection().ready();
 }

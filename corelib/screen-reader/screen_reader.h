@@ -63,6 +63,8 @@ class screen_reader {
     // Called while the game idles: what was kept while the service was behind goes out once it
     // is back. True while some is still kept.
     static bool tend();
+    // From now on speech goes only to a service that is already running: none is started.
+    static void only_running_service();
 
     // Live readers, the newest of them, and the connection they share.
     static int classes;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "corelib/language/translation.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/ssip_client.h"
 
@@ -24,9 +25,42 @@ std::string request_word(const std::string& name) {
     return clean;
 }
 
+// Whether the module has a voice of the language ("es" also finds "es-419"); true when it lists
+// no voices at all, since then nothing can be known.
+bool has_voice_of(ssip_client& c, const std::string& language) {
+    std::vector<std::string> lines;
+    if (!c.query("LIST SYNTHESIS_VOICES", lines) || lines.empty()) return true;
+    for (const std::string& line : lines) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string lang = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+        for (char& ch : lang)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (lang.compare(0, language.size(), language) == 0 &&
+            (lang.size() == language.size() || lang[language.size()] == '-' ||
+             lang[language.size()] == '_'))
+            return true;
+    }
+    return false;
+}
+
+// A language without a voice is left to the service's default, and the player told so once.
+void ask_language(ssip_client& c, const std::string& language) {
+    static std::string told;
+    if (has_voice_of(c, language)) {
+        c.set("LANGUAGE " + request_word(language));
+        return;
+    }
+    if (told == language) return;
+    told = language;
+    c.speak(fill(_("No voice speaks {language} here: the default voice speaks instead."),
+                 {{"language", language_name(language)}}));
+}
+
 // The module first: a voice name belongs to the module that lists it.
 void apply(ssip_client& c, const speech_params& p) {
     if (!p.output_module.empty()) c.set("OUTPUT_MODULE " + request_word(p.output_module));
+    if (!p.language.empty()) ask_language(c, p.language);
     if (!p.voice.empty()) c.set("SYNTHESIS_VOICE " + request_word(p.voice));
     if (p.rate) c.set("RATE " + std::to_string(*p.rate));
     if (p.pitch) c.set("PITCH " + std::to_string(*p.pitch));
@@ -64,7 +98,8 @@ void set_speech_params(const speech_params& p) {
     // giving one up takes a fresh connection, opened by the next text spoken.
     const bool given_up = (old.rate && !p.rate) || (old.pitch && !p.pitch) ||
                           (old.volume && !p.volume) || (!old.voice.empty() && p.voice.empty()) ||
-                          (!old.output_module.empty() && p.output_module.empty());
+                          (!old.output_module.empty() && p.output_module.empty()) ||
+                          (!old.language.empty() && p.language.empty());
     if (given_up) {
         sd->close();
         return;
@@ -72,7 +107,9 @@ void set_speech_params(const speech_params& p) {
     // Only what changed: a new module would otherwise be asked for its voice again.
     speech_params changed;
     if (old.output_module != p.output_module) changed.output_module = p.output_module;
-    if (old.voice != p.voice || !changed.output_module.empty()) changed.voice = p.voice;
+    if (old.language != p.language) changed.language = p.language;
+    if (old.voice != p.voice || !changed.output_module.empty() || !changed.language.empty())
+        changed.voice = p.voice;
     if (old.rate != p.rate) changed.rate = p.rate;
     if (old.pitch != p.pitch) changed.pitch = p.pitch;
     if (old.volume != p.volume) changed.volume = p.volume;

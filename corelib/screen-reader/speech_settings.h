@@ -15,6 +15,8 @@ struct speech_params {
     std::optional<int> pitch;
     std::string voice;
     std::string output_module;
+    // The language of the texts ("es"): the service picks a voice of it. Empty: its default.
+    std::string language;
 };
 
 // The parameters every connection gets; applied at once to the open one, if any.

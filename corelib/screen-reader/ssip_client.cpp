@@ -158,7 +158,7 @@ bool ssip_client::ready() {
         // The first time no service answers, libspeechd's own start of one is tried (it costs
         // close to a second when none can start); later tries only connect, which is instant
         // and still finds a service that came up meanwhile.
-        if (spawn_tried_) return false;
+        if (spawn_tried_ || !may_start_service) return false;
         spawn_tried_ = true;
         char* error = nullptr;
         SPDConnection* spawned =

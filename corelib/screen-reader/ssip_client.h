@@ -75,6 +75,9 @@ class ssip_client {
     bool query(const std::string& request, std::vector<std::string>& lines);
     // Called on every connection opened, after the greeting: the place for the player's voice.
     std::function<void(ssip_client&)> on_open;
+    // False: when no service answers, none is started (libspeechd's autospawn) — for a program
+    // about to end, which would leave the one it started running.
+    bool may_start_service = true;
     bool is_open() const { return fd_ >= 0; }
     // Whether a message of ours is still being said or waits to be.
     bool speaking();

@@ -13,6 +13,7 @@
 #include <allegro5/allegro.h>
 
 #include "corelib/allegro_stuff/keyboard.h"
+#include "corelib/language/translation.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/screen-reader/screen_reader.h"
@@ -31,57 +32,57 @@ constexpr int num_hrirs = 51;
 
 // The subjects, in the menu's order.
 const hrir hrirs[num_hrirs] = {
-    {"IRC_1002", "Male", "Long curly hair"},
-    {"IRC_1003", "Male", "Very short hair"},
-    {"IRC_1004", "Male", "Short hair"},
-    {"IRC_1005", "Male", "Short hair"},
-    {"IRC_1006", "Male", "Short hair"},
-    {"IRC_1007", "Male", "Short hair"},
-    {"IRC_1008", "Male", "Short hair"},
-    {"IRC_1009", "Female", "Middle long hair"},
-    {"IRC_1012", "Male", "Bulky"},
-    {"IRC_1013", "Male", "Short hair"},
-    {"IRC_1014", "Female", "Long hair"},
-    {"IRC_1015", "Female", "Short hair"},
-    {"IRC_1016", "Female", "Bulky"},
-    {"IRC_1017", "Male", "Short hair with beard"},
-    {"IRC_1018", "Male", "Middle length hair"},
-    {"IRC_1020", "Male", "Middle length hair"},
-    {"IRC_1021", "Male", "Crewcut hair"},
-    {"IRC_1022", "Female", "Middle length hair"},
-    {"IRC_1023", "Male", "Short hair"},
-    {"IRC_1025", "Female", "Very short, straight hair"},
-    {"IRC_1026", "Male", "Short hair"},
-    {"IRC_1028", "Female", "Long tied up hair"},
-    {"IRC_1029", "Female", "Long hair"},
-    {"IRC_1030", "Male", "Short hair"},
-    {"IRC_1031", "Male", "Long hair and bulky"},
-    {"IRC_1032", "Male", "Short hair"},
-    {"IRC_1033", "Male", "Short hair"},
-    {"IRC_1034", "Male", "Long hair and bulky"},
-    {"IRC_1037", "Male", "Bulky"},
-    {"IRC_1038", "Male", "Short hair"},
-    {"IRC_1039", "Female", "Short hair"},
-    {"IRC_1040", "Male", "Short hair"},
-    {"IRC_1041", "Male", "Long hair"},
-    {"IRC_1042", "Male", "Bulky"},
-    {"IRC_1043", "Male", "Long hair"},
-    {"IRC_1044", "Male", "Short hair"},
-    {"IRC_1045", "Female", "Short hair"},
-    {"IRC_1046", "Female", "Long hair"},
-    {"IRC_1047", "Male", "Short hair"},
-    {"IRC_1048", "Female", "Long hair"},
-    {"IRC_1049", "Female", "Short hair"},
-    {"IRC_1050", "Male", "Short hair"},
-    {"IRC_1051", "Female", "Long hair"},
-    {"IRC_1052", "Female", "Curvy"},
-    {"IRC_1053", "Female", "Short hair"},
-    {"IRC_1054", "Male", "Short hair"},
-    {"IRC_1055", "Male", "Bulky"},
-    {"IRC_1056", "Female", "Long hair"},
-    {"IRC_1057", "Male", "Short hair"},
-    {"IRC_1058", "Male", "Short hair"},
-    {"IRC_1059", "Male", "Short hair"},
+    {"IRC_1002", N_("Male"), N_("Long curly hair")},
+    {"IRC_1003", N_("Male"), N_("Very short hair")},
+    {"IRC_1004", N_("Male"), N_("Short hair")},
+    {"IRC_1005", N_("Male"), N_("Short hair")},
+    {"IRC_1006", N_("Male"), N_("Short hair")},
+    {"IRC_1007", N_("Male"), N_("Short hair")},
+    {"IRC_1008", N_("Male"), N_("Short hair")},
+    {"IRC_1009", N_("Female"), N_("Middle long hair")},
+    {"IRC_1012", N_("Male"), N_("Bulky")},
+    {"IRC_1013", N_("Male"), N_("Short hair")},
+    {"IRC_1014", N_("Female"), N_("Long hair")},
+    {"IRC_1015", N_("Female"), N_("Short hair")},
+    {"IRC_1016", N_("Female"), N_("Bulky")},
+    {"IRC_1017", N_("Male"), N_("Short hair with beard")},
+    {"IRC_1018", N_("Male"), N_("Middle length hair")},
+    {"IRC_1020", N_("Male"), N_("Middle length hair")},
+    {"IRC_1021", N_("Male"), N_("Crewcut hair")},
+    {"IRC_1022", N_("Female"), N_("Middle length hair")},
+    {"IRC_1023", N_("Male"), N_("Short hair")},
+    {"IRC_1025", N_("Female"), N_("Very short, straight hair")},
+    {"IRC_1026", N_("Male"), N_("Short hair")},
+    {"IRC_1028", N_("Female"), N_("Long tied up hair")},
+    {"IRC_1029", N_("Female"), N_("Long hair")},
+    {"IRC_1030", N_("Male"), N_("Short hair")},
+    {"IRC_1031", N_("Male"), N_("Long hair and bulky")},
+    {"IRC_1032", N_("Male"), N_("Short hair")},
+    {"IRC_1033", N_("Male"), N_("Short hair")},
+    {"IRC_1034", N_("Male"), N_("Long hair and bulky")},
+    {"IRC_1037", N_("Male"), N_("Bulky")},
+    {"IRC_1038", N_("Male"), N_("Short hair")},
+    {"IRC_1039", N_("Female"), N_("Short hair")},
+    {"IRC_1040", N_("Male"), N_("Short hair")},
+    {"IRC_1041", N_("Male"), N_("Long hair")},
+    {"IRC_1042", N_("Male"), N_("Bulky")},
+    {"IRC_1043", N_("Male"), N_("Long hair")},
+    {"IRC_1044", N_("Male"), N_("Short hair")},
+    {"IRC_1045", N_("Female"), N_("Short hair")},
+    {"IRC_1046", N_("Female"), N_("Long hair")},
+    {"IRC_1047", N_("Male"), N_("Short hair")},
+    {"IRC_1048", N_("Female"), N_("Long hair")},
+    {"IRC_1049", N_("Female"), N_("Short hair")},
+    {"IRC_1050", N_("Male"), N_("Short hair")},
+    {"IRC_1051", N_("Female"), N_("Long hair")},
+    {"IRC_1052", N_("Female"), N_("Curvy")},
+    {"IRC_1053", N_("Female"), N_("Short hair")},
+    {"IRC_1054", N_("Male"), N_("Short hair")},
+    {"IRC_1055", N_("Male"), N_("Bulky")},
+    {"IRC_1056", N_("Female"), N_("Long hair")},
+    {"IRC_1057", N_("Male"), N_("Short hair")},
+    {"IRC_1058", N_("Male"), N_("Short hair")},
+    {"IRC_1059", N_("Male"), N_("Short hair")},
 };
 
 // A point of the circle and the step of the demo at which the sound moves there.
@@ -99,16 +100,19 @@ constexpr int demo_steps = 321;
 constexpr double demo_step_time = 0.05;
 
 const char* const instructions =
-    "Use your arrow keys to navigate the menu, and enter to play a demo of the hrtf sample. "
-    "Pressing space while the sample is playing will stop it. Press enter at any time while the "
-    "sample is playing to choose this sample as preferred.";
+    N_("Use your arrow keys to navigate the menu, and enter to play a demo of the hrtf sample. "
+       "Pressing space while the sample is playing will stop it. Press enter at any time while the "
+       "sample is playing to choose this sample as preferred.");
 
 // The menu's words for the subject at row n: several are described alike, so each also says where
 // it stands.
 std::string subject_text(int n) {
     const hrir& row = hrirs[n - 1];
-    return row.sex + ", " + row.build + ", " + std::to_string(n) + " of " +
-           std::to_string(num_hrirs);
+    // TRANSLATORS: an HRTF subject: "Male, Short hair, 3 of 51".
+    return fill(_("{sex}, {build}, {n} of {count}"), {{"sex", _(row.sex.c_str())},
+                                                      {"build", _(row.build.c_str())},
+                                                      {"n", std::to_string(n)},
+                                                      {"count", std::to_string(num_hrirs)}});
 }
 
 bool is_subject(int item) {
@@ -117,8 +121,8 @@ bool is_subject(int item) {
 
 // What the player hears beyond the designed menu: why a subject could not be tried, how a demo
 // ended, which subject was chosen.
-const char* const demo_ended = "Demo ended.";
-const char* const demo_stopped = "Demo stopped.";
+const char* const demo_ended = N_("Demo ended.");
+const char* const demo_stopped = N_("Demo stopped.");
 // The longest the menu waits for its last words to be said before it returns.
 constexpr double last_words_seconds = 10;
 
@@ -140,8 +144,9 @@ bool has_subject_sets() {
 
 std::string not_available_text() {
     return has_subject_sets()
-               ? "This subject's HRTF data set is not installed, so the default one is kept."
-               : "No HRTF data sets of these subjects are installed, so the default one is kept.";
+               ? _("This subject's HRTF data set is not installed, so the default one is kept.")
+               : _("No HRTF data sets of these subjects are installed, so the default one is "
+                   "kept.");
 }
 
 // Says the menu's last words and lets them be heard before the caller speaks again.
@@ -186,10 +191,10 @@ std::string hrir_test(std::string file_name) {
     texts.reserve(num_hrirs + 1);
     for (int n = 1; n <= num_hrirs; ++n)
         texts.push_back(subject_text(n));
-    texts.push_back("Back to previous menu");
+    texts.push_back(_("Back to previous menu"));
 
     std::unique_ptr<dynamic_menu> menu(create_menu(texts, {}, {}, {}));
-    int item = menu->run_extended("", instructions, 1, true);
+    int item = menu->run_extended("", _(instructions), 1, true);
 
     keyboard kb;
     // The demo asks for keys only every 50 ms: a tap shorter than that would be released before
@@ -217,11 +222,11 @@ std::string hrir_test(std::string file_name) {
         chosen = run_demo(demo, kb, stopped);
         demo.stop();
         if (!chosen)
-            item = menu->run_extended("", stopped ? demo_stopped : demo_ended,
+            item = menu->run_extended("", _(stopped ? demo_stopped : demo_ended),
                                       static_cast<unsigned int>(item), false);
     }
     if (!is_subject(item)) return std::string();
-    say_last("Chosen: " + texts[item - 1] + ".");
+    say_last(fill(_("Chosen: {subject}."), {{"subject", texts[item - 1]}}));
     return hrirs[item - 1].id;
 }
 

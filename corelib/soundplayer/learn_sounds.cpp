@@ -6,6 +6,7 @@
 
 #include "corelib/allegro_stuff/keyboard.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/language/translation.h"
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/soundplayer/learn_sounds_names.h"
@@ -21,13 +22,13 @@ void learn_sounds(std::string dir) {
         files.push_back(std::move(name));
         texts.push_back(std::move(*text));
     }
-    texts.push_back("back to main menu");
+    texts.push_back(_("back to main menu"));
     const int back = static_cast<int>(texts.size());
 
     std::unique_ptr<dynamic_menu> menu(create_menu(texts, {}, {}, {}));
     int r = menu->run_extended("",
-                               "Use your arrow keys to navigate the menu, and enter to play the "
-                               "sound. Pressing space while the sound is playing will stop it.",
+                               _("Use your arrow keys to navigate the menu, and enter to play the "
+                                 "sound. Pressing space while the sound is playing will stop it."),
                                1, true);
     keyboard kb;
     while (r != -1 && r != 0 && r != back) {

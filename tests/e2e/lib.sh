@@ -1317,11 +1317,13 @@ record_phases() {
 
 settings_file() { printf '%s\n' "$XDG_DATA_HOME/3QX Solutions/Gloam Manor/settings.json"; }
 
-# voice_of TEXT: how the last message exactly TEXT was said: "rate=R pitch=P volume=V voice=N",
+# voice_of TEXT: how the last message exactly TEXT was said: "rate=R pitch=P volume=V voice=N
+# language=L",
 # from the speech service's second record (rates and the like in its units, as "40.00").
 voice_of() {
-  awk -v t="$1" '{ line = $0; sub(/^rate=[^ ]* pitch=[^ ]* volume=[^ ]* voice=[^ ]* /, "", line) }
-    line == t { split($0, w, " "); found = w[1] " " w[2] " " w[3] " " w[4] }
+  awk -v t="$1" '{ line = $0
+      sub(/^rate=[^ ]* pitch=[^ ]* volume=[^ ]* voice=[^ ]* language=[^ ]* /, "", line) }
+    line == t { split($0, w, " "); found = w[1] " " w[2] " " w[3] " " w[4] " " w[5] }
     END { if (found == "") exit 1; print found }' "$RIG_SPEECH_PARAMS"
 }
 

@@ -62,8 +62,8 @@ check "no display exits 0" 0 "$(run_host nodisplay DISPLAY= --)"
 check "no display: false, clipboard false" "false false" "$(cat nodisplay.result)"
 check "no display: the log says so" "Could not create display." "$(cat errors.log)"
 
-# A failed window start uninstalls audio; Allegro cannot install it again in the same process,
-# so later requests must fail cleanly instead of crashing at teardown.
+# Without a display the window is refused before audio is started, so audio is still there for a
+# script that goes on without a window; teardown after that must not crash either.
 sox -n -r 44100 -c 1 tone.wav synth 0.2 sine 440 2>/dev/null
 cat > afterfail.lua <<'LUA'
 local f = io.open("afterfail.result", "w")
@@ -73,10 +73,9 @@ f:write(" ", tostring(s:load("tone.wav")), " ", tostring(s:play()), "\n")
 f:close()
 LUA
 check "audio after a failed window exits 0" 0 "$(run_host afterfail DISPLAY= --)"
-check "after a failed window: window false, audio refused, sound fails" "false false false false" \
-  "$(cat afterfail.result)"
-check "after a failed window: the log" \
-  "$(printf 'Could not create display.\nCould not install audio subsystem.')" "$(cat errors.log)"
+check "after a window refused for want of a display: audio starts, the sound plays" \
+  "false true true true" "$(cat afterfail.result)"
+check "after a failed window: the log" "Could not create display." "$(cat errors.log)"
 
 # No sound server (and no card): Allegro's audio install fails; nothing may abort.
 noaudio=(PULSE_SERVER=unix:/nonexistent/pulse ALSOFT_DRIVERS=pulse AUDIODEV=/nonexistent)

@@ -101,11 +101,15 @@ lrwxrwxrwx $prog/manual.txt -> ../../../share/games/gloam-manor/manual.txt
 EOF
 grep -Eq "^-rw-r--r-- root/root \./usr/share/metainfo/[^/]+\.metainfo\.xml$" contents ||
   fail "no AppStream metadata in /usr/share/metainfo"
-# Every minigame and every sound the build made is shipped, in the same place.
-(cd "$SRC_DIR" && find extras -type f) | sort >want.extras
+# Every minigame and every sound the build made is shipped, in the same place, but for the games
+# of the authors' package: the minigame template and the testing game.
+authors='^(extras|sounds)/(minigame_template|spooky_jumble)(/|$)'
+(cd "$SRC_DIR" && find extras -type f) | grep -Ev "$authors" | sort >want.extras
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^extras/' | sort >got.extras
 assert_eq "$(cat want.extras)" "$(cat got.extras)" "minigames shipped"
-(cd "$GAME_DIR" && find sounds -type f) | sort >want.sounds
+if grep -E "$authors" contents; then fail "the authors' games are in the player's package"; fi
+echo "ok: the template and the testing game are left to the authors' package"
+(cd "$GAME_DIR" && find sounds -type f) | grep -Ev "$authors" | sort >want.sounds
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^sounds/' | sort >got.sounds
 assert_eq "$(cat want.sounds)" "$(cat got.sounds)" "sounds shipped"
 [[ -s want.sounds ]] || fail "the build made no sounds"
@@ -174,11 +178,15 @@ PY
 cat licences
 assert_eq "$(printf '%s\n' \
   "* | Expat | 2026 The Gloam Manor authors" \
-  "usr/share/lua/5.1/dkjson.lua | Expat | 2010-2021 David Heiko Kolf" \
   "packaging/gloam-manor.metainfo.xml.in | FSFAP | 2026 The Gloam Manor authors")" "$(cat licences)" \
   "stanzas of the copyright file"
-# dkjson's own notice travels with it.
+# dkjson, compiled into the program but no file of the source, has its notice in the header.
 grep -Fq " Copyright (C) 2010-2021 David Heiko Kolf" "$copyright" || fail "dkjson's notice is missing"
+# Every stanza names files of the source tree.
+while read -r pattern; do
+  compgen -G "$SRC_DIR/$pattern" >/dev/null || fail "the copyright file names $pattern, no file of the source"
+done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n')
+echo "ok: the copyright file's stanzas name files of the source"
 assert_eq "MIT" "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" "AppStream project licence"
 
 echo "--- hardening"
@@ -481,13 +489,32 @@ mkdir -p "$SCRATCH/filed/3QX Solutions"
 echo "not a folder" >"$SCRATCH/filed/3QX Solutions/Gloam Manor"
 cannot_start "$SCRATCH/filed" \
   "Gloam Manor cannot start because $SCRATCH/filed/3QX Solutions/Gloam Manor is a file where its folder should be; move that file away and start the game again."
-# The program says itself why it cannot run (here: no display), and the launcher after it.
-cannot_start "$SCRATCH/no-display" \
-  "Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
-  DISPLAY=
+# The program says itself why it cannot run (here: no display), aloud too, and the launcher adds
+# where its log is, on standard error only; it does not wait for speech.
+forget_spoken
+t0=$(now)
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/no-display" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+echo "figure: the launcher ended $(since "$t0") s after it started"
+assert_eq 1 "$st" "the launcher's status when the game cannot run"
+grep -Fxq "gloam-manor: Gloam Manor did not start; the reason is written in $SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log." \
+  failed.err || fail "standard error lacks where the log is: $(cat failed.err)"
+grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
+  failed.err || fail "standard error lacks the program's reason: $(cat failed.err)"
+assert_eq 2 "$(wc -l <failed.err)" "lines on standard error"
 grep -Fxq "Gloam Manor cannot run: there is no graphical display to open its window on (DISPLAY is not set). Start it from a desktop session." \
   "$SCRATCH/no-display/3QX Solutions/Gloam Manor/errors.log" || fail "the program's reason is not in its log"
 wait_spoken_prefix "Gloam Manor cannot run: there is no graphical display"
+# A FIFO where the log goes holds neither the game nor the launcher, which reads only a file.
+mkdir -p "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor"
+mkfifo "$SCRATCH/fifo-log/3QX Solutions/Gloam Manor/errors.log"
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/fifo-log" DISPLAY= "$launcher" \
+  </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 1 "$st" "the launcher's status with a FIFO for its log, when the game cannot run"
+grep -Fxq "errors.log is a FIFO, not a regular file; nothing is logged." failed.err ||
+  fail "standard error lacks why nothing is logged: $(cat failed.err)"
 # The launcher alone, without the game beside it.
 mkdir "$SCRATCH/lone"
 cp "$launcher" "$SCRATCH/lone/gloam-manor"
@@ -495,6 +522,16 @@ launcher_installed=$launcher
 launcher=$SCRATCH/lone/gloam-manor
 cannot_start "$SCRATCH/lone-data" \
   "Gloam Manor cannot start because it is not installed beside its launcher in $SCRATCH/lone; reinstall the gloam-manor package."
+# With no speech service running, the launcher says it on standard error only: it starts none
+# (one that cannot speak would stay behind) and waits for none.
+st=0
+timeout 60 "${as_player[@]}" env XDG_DATA_HOME="$SCRATCH/lone-data" \
+  SPEECHD_ADDRESS="unix_socket:$SCRATCH/no-speech.sock" "$launcher" </dev/null >failed.out 2>failed.err || st=$?
+assert_eq 127 "$st" "the lone launcher's status without speech"
+grep -Fq "reinstall the gloam-manor package" failed.err || fail "standard error lacks why: $(cat failed.err)"
+[[ ! -e $SCRATCH/no-speech.sock ]] || fail "the launcher started a speech service"
+if pgrep -f -- "$SCRATCH/no-speech.sock" >/dev/null; then fail "a speech service was left running"; fi
+echo "ok: no speech service started or left running"
 launcher=$launcher_installed
 
 if [[ $(id -u) != 0 || ${#as_player[@]} -gt 0 ]]; then

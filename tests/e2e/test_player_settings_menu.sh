@@ -78,33 +78,36 @@ step Down "Speech output: default"
 echo "--- the menu options"
 step Down "Say menu positions: off"
 step Right "Say menu positions: on"
-step Down "Jump by first letter: off 9 of 18"
+step Down "Jump by first letter: off 9 of 20"
 step Return "Jump by first letter: on"
-step r "Remember menu places: off 10 of 18"
-step r "Rhythm timing: not measured 11 of 18"
+step r "Remember menu places: off 10 of 20"
+step r "Rhythm timing: not measured 11 of 20"
 step Right "Rhythm timing: 10 milliseconds late"
 step Left "Rhythm timing: on the beat"
 step Left "Rhythm timing: 10 milliseconds early"
-step r "Reset to defaults 17 of 18"
+step r "Reset to defaults 19 of 20"
 # From the end round to the first item that starts with the letter.
-step s "Speech volume: $volume 3 of 18"
-step s "Speech rate: 10 percent faster 4 of 18"
-step Up "Speech volume: $volume 3 of 18"
-step End "Back 18 of 18"
-step Up "Reset to defaults 17 of 18"
-step Up "Large print colours: white on black 16 of 18"
+step s "Speech volume: $volume 3 of 20"
+step s "Speech rate: 10 percent faster 4 of 20"
+step Up "Speech volume: $volume 3 of 20"
+step End "Back 20 of 20"
+step Up "Reset to defaults 19 of 20"
+step Up "Language: As the desktop 18 of 20"
+step Up "Check online for new games: on 17 of 20"
+step Return "Check online for new games: off"
+step Up "Large print colours: white on black 16 of 20"
 step Right "Large print colours: black on white"
-step Up "Large print size: 4 15 of 18"
+step Up "Large print size: 4 15 of 20"
 step Right "Large print size: 5"
-step Up "Large print: on 14 of 18"
+step Up "Large print: on 14 of 20"
 step Return "Large print: off"
 step Left "Large print: on"
-step Up "3D sound: the default 13 of 18"
+step Up "3D sound: the default 13 of 20"
 step Right "3D sound: the default"
-step Up "Play the logo at start: on 12 of 18"
+step Up "Play the logo at start: on 12 of 20"
 step Right "Play the logo at start: off"
-step Up "Rhythm timing: 10 milliseconds early 11 of 18"
-step Up "Remember menu places: off 10 of 18"
+step Up "Rhythm timing: 10 milliseconds early 11 of 20"
+step Up "Remember menu places: off 10 of 20"
 step Right "Remember menu places: on"
 forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
@@ -119,16 +122,16 @@ file=$(settings_file)
 for want in '"sounds": 90' '"speech_rate": 10' '"speech_pitch": 10' '"voice": "second"' \
   '"say_menu_positions": true' '"jump_by_first_letter": true' '"remember_menu_places": true' \
   '"rhythm_offset": -10' '"large_print": true' '"large_print_size": 5' \
-  '"large_print_colours": "black on white"' '"play_logo": false'; do
+  '"large_print_colours": "black on white"' '"check_online": false' '"play_logo": false'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 echo "ok: settings.json holds every change"
 
 echo "--- Reset to defaults"
 forget_spoken; tap Return
-wait_spoken_line "Music volume: 100 percent 1 of 18"
-step End "Back 18 of 18"
-step Up "Reset to defaults 17 of 18"
+wait_spoken_line "Music volume: 100 percent 1 of 20"
+step End "Back 20 of 20"
+step Up "Reset to defaults 19 of 20"
 forget_spoken; tap Return
 wait_spoken_line "Settings reset to defaults."
 wait_spoken_line "Music volume: 100 percent"
@@ -138,7 +141,7 @@ forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
 wait_spoken_line "Single game play"
 for want in '"sounds": 100' '"say_menu_positions": false' '"large_print_size": 4' \
-  '"large_print_colours": "white on black"' '"play_logo": true'; do
+  '"large_print_colours": "white on black"' '"check_online": true' '"play_logo": true'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 grep -q speech_rate "$file" && fail "settings.json still sets the rate: $(cat "$file")"

@@ -41,7 +41,7 @@ pack() {
     --author Ann --description "Sweep the webs before the spiders come." "$@"
 }
 pack --version 1.0 -o "$SCRATCH/cobweb_sweep.gloamgame" >pack.out 2>&1 || fail "packing: $(cat pack.out)"
-assert_eq "packed cobweb sweep 1.0 (1 sounds, needs tqx 1, kit 1) into $SCRATCH/cobweb_sweep.gloamgame" \
+assert_eq "packed cobweb sweep 1.0 (1 sounds, needs tqx 2, kit 1) into $SCRATCH/cobweb_sweep.gloamgame" \
   "$(cat pack.out)" "what the pack tool says"
 assert_eq "game.lua manifest.json sounds/ sounds/web.opus" \
   "$(tar tzf "$SCRATCH/cobweb_sweep.gloamgame" | sort | tr '\n' ' ' | sed 's/ $//')" "the archive's files"
@@ -148,7 +148,7 @@ echo "--- opened from the command line: a newer version is added, a game for a n
 pack --version 1.1 -o "$SCRATCH/cobweb_sweep-1.1.gloamgame" >pack.out 2>&1 || fail "packing: $(cat pack.out)"
 mkdir toonew
 tar xzf "$SCRATCH/cobweb_sweep.gloamgame" -C toonew
-sed -i 's/"tqx":1/"tqx":99/; s/"cobweb_sweep"/"web_storm"/; s/"cobweb sweep"/"web storm"/' toonew/manifest.json
+sed -i 's/"tqx":[0-9]*/"tqx":99/; s/"cobweb_sweep"/"web_storm"/; s/"cobweb sweep"/"web storm"/' toonew/manifest.json
 grep -q '"tqx":99' toonew/manifest.json || fail "the manifest was not made too new: $(cat toonew/manifest.json)"
 tar czf "$SCRATCH/web_storm.gloamgame" -C toonew manifest.json game.lua sounds
 start_game "$SCRATCH/cobweb_sweep-1.1.gloamgame" "$SCRATCH/web_storm.gloamgame"
@@ -159,7 +159,7 @@ for ((i = 0; i < 150; i++)); do
 done
 wait_spoken_line "$updated"
 forget_spoken; tap Down
-refusal="The game file web_storm.gloamgame was not added: web storm needs a newer Gloam Manor (namespace version 99; this one has 1)."
+refusal="The game file web_storm.gloamgame was not added: web storm needs a newer Gloam Manor (namespace version 99; this one has 2)."
 wait_spoken_line "$refusal"
 log_has "Could not add the game file $SCRATCH/web_storm.gloamgame: web storm needs a newer Gloam Manor"
 [[ -f $SCRATCH/cobweb_sweep-1.1.gloamgame && -f $SCRATCH/web_storm.gloamgame ]] ||

@@ -180,7 +180,7 @@ local cases = {
   end, "it is made for a newer Gloam Manor (file format 2; this one reads 1)."},
   {"a game for a newer namespace", function()
     return archive(manifest({version = "2.0", needs = {tqx = 99, kit = 1}}), game_lua)
-  end, "cobweb sweep needs a newer Gloam Manor (namespace version 99; this one has 1)."},
+  end, "cobweb sweep needs a newer Gloam Manor (namespace version 99; this one has 2)."},
   {"a game for a newer kit", function()
     return archive(manifest({version = "2.0", needs = {tqx = 1, kit = 99}}), game_lua)
   end, "cobweb sweep needs a newer Gloam Manor (kit version 99; this one has 1)."},

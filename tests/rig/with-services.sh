@@ -232,14 +232,14 @@ EOF
 {
   # A second record holds each text after the voice it was said with (rate, pitch and volume in
   # the service's units, -100 to 100). The module fills in each of its variables once only.
-  printf '%s\n' "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a $RIG_SPOKEN | sed 's/^/rate=\$RATE pitch=\$PITCH volume=\$VOLUME voice=\$VOICE /' >> $RIG_SPEECH_PARAMS\""
+  printf '%s\n' "GenericExecuteSynth \"printf '%s\\\\n' \\'\$DATA\\' | tee -a $RIG_SPOKEN | sed 's/^/rate=\$RATE pitch=\$PITCH volume=\$VOLUME voice=\$VOICE language=\$LANGUAGE /' >> $RIG_SPEECH_PARAMS\""
   printf '%s\n' 'GenericRateAdd 0' 'GenericRateMultiply 100' 'GenericPitchAdd 0' \
     'GenericPitchMultiply 100' 'GenericVolumeAdd 0' 'GenericVolumeMultiply 100'
   printf 'GenericDelimiters "\001"\n'
   printf '%s\n' 'GenericMaxChunkLength 100000' \
     'GenericLanguage "en" "en" "utf-8"' \
     'AddVoice "en" "MALE1" "default"' 'AddVoice "en" "FEMALE1" "second"'
-  for lang in c posix en-us en-gb; do
+  for lang in c posix en-us en-gb es; do
     printf 'GenericLanguage "%s" "%s" "utf-8"\n' "$lang" "$lang"
     printf 'AddVoice "%s" "MALE1" "default"\nAddVoice "%s" "FEMALE1" "second"\n' "$lang" "$lang"
   done

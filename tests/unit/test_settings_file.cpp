@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "corelib/player/settings_file.h"
+#include "corelib/screen-reader/speech_text.h"
 
 namespace {
 
@@ -119,6 +120,11 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
          defaults,
          "Settings file has values the game cannot use; their defaults are used: "
          "large_print_size, large_print_colours."},
+        {"kept offline", R"({"check_online": false})",
+         with([](player_settings& s) { s.check_online = false; }), ""},
+        {"going online is a yes or no", R"({"check_online": "no", "music": 10})",
+         with([](player_settings& s) { s.music = 10; }),
+         "Settings file has values the game cannot use; their defaults are used: check_online."},
         {"a name with a line break would be a command to the service",
          "{\"voice\": \"a\\nSET SELF RATE 100\"}", defaults,
          "Settings file has values the game cannot use; their defaults are used: voice."},
@@ -171,6 +177,7 @@ TEST(SettingsFile, WrittenFormReadsBackTheSame) {
             s.print_size = 1;
             s.print_colours = 2;
             s.rhythm_offset = -35;
+            s.check_online = false;
             s.play_logo = false;
             s.hrtf = "IRC_1002";
         }),
@@ -192,6 +199,8 @@ TEST(SettingsFile, DefaultsWriteNoSpeechValues) {
     EXPECT_NE(std::string::npos, text.find("\"large_print\": true"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_size\": 4"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_colours\": \"white on black\""));
+    // The game asks its maker's server unless the player said otherwise.
+    EXPECT_NE(std::string::npos, text.find("\"check_online\": true"));
     EXPECT_NE(std::string::npos, text.find("\"play_logo\": true"));
     EXPECT_EQ(std::string::npos, text.find("hrtf"));
 }
@@ -212,3 +221,80 @@ TEST(SettingsFile, TellsWhetherTheLargePrintKeysWereThere) {
 }
 
 } // namespace
+
+// Whatever name the speech service offered, the file written reads back without a complaint:
+// a name the reader would refuse is left out (the service's own voice then), every other value
+// stays, and a name it takes comes back byte for byte.
+TEST(SettingsFile, AwkwardNamesRoundTrip) {
+    const struct {
+        const char* name;
+        std::string voice;
+        bool kept;
+    } cases[] = {
+        {"a control character", "Anna\x01", false},
+        {"a tab", "Anna\tB", false},
+        {"a line break", "a\nSET SELF RATE 100", false},
+        {"DEL", "Anna\x7F", false},
+        {"a C1 control (U+0085)", "Anna\xC2\x85", false},
+        {"a zero byte", std::string("An\0na", 5), false},
+        {"quotes and backslashes", "Anna \"A\" \\ \\\\", true},
+        {"slashes and braces", "a/b {c} [d]: e, f", true},
+        {"two, three and four bytes", "\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x8E\x83", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"exactly the length limit", std::string(settings_name_limit, 'a'), true},
+        {"one byte over it", std::string(settings_name_limit + 1, 'a'), false},
+        {"an overlong two-byte form (C0)", "a\xC0\xAF", false},
+        {"an overlong two-byte form (C1)", "a\xC1\xBF", false},
+        {"an overlong three-byte form", "a\xE0\x80\xAF", false},
+        {"an overlong four-byte form", "a\xF0\x80\x80\xAF", false},
+        {"a lead byte F5", "a\xF5\x80\x80\x80", false},
+        {"a lead byte F7", "a\xF7\xBF\xBF\xBF", false},
+        {"above U+10FFFF", "a\xF4\x90\x80\x80", false},
+        {"a surrogate", "a\xED\xA0\x80", false},
+        {"a sequence cut short", "a\xE2\x82", false},
+        {"a stray continuation byte", "a\x80", false},
+        {"Latin-1, not UTF-8", "Ren\xE9", false},
+    };
+    for (const auto& c : cases) {
+        player_settings s;
+        s.music = 30;
+        s.voice = c.voice;
+        s.output_module = c.voice;
+        const std::string text = settings_json(s);
+        const settings_read r = parse_settings(text);
+        EXPECT_EQ("", r.problem) << c.name << ": " << text;
+        EXPECT_EQ(30, r.values.music) << c.name;
+        EXPECT_EQ(c.kept ? c.voice : std::string(), r.values.voice) << c.name;
+        EXPECT_EQ(c.kept ? c.voice : std::string(), r.values.output_module) << c.name;
+        EXPECT_EQ(c.kept, usable_name(c.voice)) << c.name;
+    }
+}
+
+// The settings keep a voice name only when it is valid UTF-8 by the rule that speech text uses:
+// a name the speech text would mend is one the settings refuse, and the other way round.
+TEST(SettingsFile, OneUtf8RuleWithTheSpeechText) {
+    const char* const texts[] = {
+        "plain",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x8E\x83",
+        "\xF4\x8F\xBF\xBF",
+        "\xC0\xAF",
+        "\xC1\xBF",
+        "\xE0\x80\xAF",
+        "\xF0\x80\x80\xAF",
+        "\xF5\x80\x80\x80",
+        "\xF6\x80\x80\x80",
+        "\xF7\xBF\xBF\xBF",
+        "\xF8\x88\x80\x80\x80",
+        "\xF4\x90\x80\x80",
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\xE2\x82",
+        "\x80",
+        "\xFE\xFF",
+        "a\xC2",
+    };
+    for (const char* text : texts)
+        EXPECT_EQ(speech_text(text) == text, usable_name(text)) << testing::PrintToString(text);
+}
