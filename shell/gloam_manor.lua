@@ -86,19 +86,23 @@ local function quit_asked()
   end
 end
 
-local intro, place, stayed = _("Select an option from the menu by pressing enter."), 1, false
+-- After Escape and "stay": the item the player was on.
+local stayed_at = nil
 while true do
   stop_music_fade()
-  if not stayed then
+  if not stayed_at then
     music.gain = 0
     music:play()
   end
   tqx.show_title("Gloam Manor")
-  choice = main_menu:run_extended("", intro, place, true)
-  intro, place, stayed = _("Select an option from the menu by pressing enter."), 1, false
+  -- The intro in the language of now: the Settings menu may just have changed it.
+  local intro, place = _("Select an option from the menu by pressing enter."), 1
   -- Staying: the menu comes back on the item the player left, without its intro, the music on.
+  if stayed_at then intro, place = "", stayed_at end
+  stayed_at = nil
+  choice = main_menu:run_extended("", intro, place, true)
   if choice == 0 and not quit_asked() then
-    intro, place, stayed = "", main_menu.position, true
+    stayed_at = main_menu.position
     choice = nil
   end
   if choice == 1 then

@@ -906,11 +906,12 @@ to_main_menu() {
   wait_spoken_line "Single game play"
 }
 
-# quit_game: Escape in the main menu, then Enter to its question; the game must end with
-# status 0.
+# quit_game: Escape in the main menu, then Enter to its question (in any language); the game must
+# end with status 0.
 quit_game() {
   forget_spoken; tap Escape
-  wait_spoken_line "$quit_question" 20
+  # The question, in whatever language the game speaks.
+  wait_spoken_count 1 20
   forget_spoken; tap Return
   local st
   st=$(wait_exit 20) || fail "the game did not end after Escape in the main menu"

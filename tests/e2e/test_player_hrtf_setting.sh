@@ -17,7 +17,7 @@ to_ears_item() {
   wait_spoken_line Settings
   forget_spoken; tap Return
   wait_spoken_line "Music volume: 100 percent"
-  forget_spoken; tap End Up Up Up Up Up
+  forget_spoken; tap End Up Up Up Up Up Up Up
   wait_spoken_line "$1"
 }
 

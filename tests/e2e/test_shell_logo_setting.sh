@@ -43,7 +43,7 @@ forget_spoken; tap End Up
 wait_spoken_line Settings
 forget_spoken; tap Return
 wait_spoken_line "Music volume: 100 percent"
-forget_spoken; tap End Up Up Up Up Up Up
+forget_spoken; tap End Up Up Up Up Up Up Up Up
 wait_spoken_line "Play the logo at start: on"
 forget_spoken; tap Right
 wait_spoken_line "Play the logo at start: off"
