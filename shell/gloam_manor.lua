@@ -4,10 +4,12 @@
 if not tqx.game_window("Gloam Manor", true) then return end
 local data_folder = tqx.get_data_path("3QX Solutions", "Gloam Manor")
 -- The first start in this folder, known before the shell saves the house there for the next.
+-- Only asked whether the file is there, never opened: the player's folder may hold anything in
+-- its place (a FIFO would hold an open for ever).
 local first_start = false
-if string.sub(data_folder, 1, 1) == "/" then
-  local saved = io.open(data_folder .. "house.json", "r")
-  if saved then saved:close() else first_start = true end
+local have_lfs, lfs_module = pcall(require, "lfs")
+if have_lfs and string.sub(data_folder, 1, 1) == "/" then
+  first_start = lfs_module.attributes(data_folder .. "house.json", "mode") == nil
 end
 -- The player's own levels and voice, before the first sound or word.
 tqx.use_settings(data_folder)
