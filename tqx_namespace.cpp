@@ -63,7 +63,12 @@ void rest(double seconds) {
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
-        al_rest(seconds);
+        // In slices, so that a player leaving the game is not kept for the rest of a long rest.
+        constexpr double slice = 0.05;
+        while (seconds > 0 && !script_watch::stop_asked()) {
+            al_rest(seconds < slice ? seconds : slice);
+            seconds -= slice;
+        }
         quick_keys::look();
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -206,6 +211,7 @@ void connect_engine_layers() {
     on_spoken([](const std::string& text) { large_print::caption(text); });
     set_end_game_cleanup(&sound_cleanup);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
+    set_menu_stop_check(&script_watch::stop_asked);
 }
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
@@ -222,6 +228,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     binding::raw_setfield(L, tqx.table(), "rest");
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
+    script_watch::install(L);
 
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()

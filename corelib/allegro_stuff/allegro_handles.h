@@ -16,7 +16,10 @@ template <class T, void (*destroy)(T*)> class platform_handle {
     platform_handle& operator=(const platform_handle&) = delete;
 
     void reset(T* p) {
-        if (T* old = get()) destroy(old);
+        // At exit the system may be gone before a static holder (exit() runs Allegro's own
+        // uninstall first): what it held went with it.
+        if (T* old = get())
+            if (al_is_system_installed()) destroy(old);
         p_ = p;
         generation_ = platform_generation();
     }
