@@ -26,6 +26,7 @@
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
+#include "corelib/misc/supervisor.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
@@ -133,6 +134,10 @@ bool game_window_luabridge(const std::string& title, bool show_window) {
 
 void log_luabridge(const std::string& text) {
     log(text);
+}
+
+void playing_luabridge(const std::string& game_name) {
+    supervisor::note_playing(game_name);
 }
 
 void end_game_luabridge() {
@@ -413,6 +418,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
     tqx.add_function("log", &log_luabridge);
+    tqx.add_function("playing", &playing_luabridge);
 
     tqx.add_function("play_sound", &play_sound_luabridge);
 

@@ -192,6 +192,8 @@ local run_ended = {}
 local function run_caught(game_name)
   local id = underscored(game_name)
   local world = guest.snapshot()
+  -- Named in the sentence heard if the game crashes the program, which then starts again.
+  tqx.playing(spoken_name(game_name))
   local results = {guarded_call(function()
     minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
@@ -203,6 +205,7 @@ local function run_caught(game_name)
   end)}
   guest.restore(world)
   world = nil
+  tqx.playing("")
   -- What the game made is released now, its finalizers watched like the game itself.
   guarded_call(function()
     collect()

@@ -201,15 +201,11 @@ void tick(void*, lua_State* L, int, int) {
     }
 }
 
-void default_held(const std::string& text) {
-    log("ERR: " + text + "\n");
-}
-
 [[noreturn]] void held(const std::string& text) {
     if (held_hook)
-        held_hook(text);
+        held_hook(text, leave_asked);
     else
-        default_held(text);
+        log_held(text);
     std::fflush(nullptr);
     // A process that leads its own group (as the game does under its supervisor) takes the
     // script's children with it: a command it waits on would otherwise outlive it.
@@ -391,6 +387,10 @@ resting::~resting() {
 
 bool stop_asked() {
     return depth > 0 && (tripped || leave_asked);
+}
+
+void log_held(const std::string& why) {
+    log("ERR: " + why + "\n");
 }
 
 void on_held(held_action action) {

@@ -53,9 +53,11 @@ int guarded_call(lua_State* L);
 bool stop_asked();
 
 // What is done when a watched call is held past every bound, on the watch's own thread, just
-// before the process ends with held_exit_status: by default the reason goes to the log.
-using held_action = void (*)(const std::string& why);
+// before the process ends with held_exit_status: by default log_held, which writes the reason
+// to the log. left is whether the player had asked to leave.
+using held_action = void (*)(const std::string& why, bool left);
 void on_held(held_action action);
+void log_held(const std::string& why);
 
 // While one lives, the script is resting: a blocking wait of the engine (tqx.rest, a menu, a
 // fade, a wait on a sound, a bar, a text screen). Its end counts as the latest rest.
