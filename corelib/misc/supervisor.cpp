@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include <fcntl.h>
@@ -26,10 +25,11 @@ namespace supervisor {
 
 namespace {
 
-// A game that keeps crashing is not started for ever: this many restarts within the window end
-// the program with the game's status.
+// A game that crashes as it starts is not started for ever: after this many ends in a row, each
+// this soon after its start, the program ends with the game's status. A crash while playing
+// comes later than this: the player has walked the menus to the game.
 constexpr int restart_limit = 3;
-constexpr double restart_window_seconds = 60;
+constexpr double early_end_seconds = 5;
 
 int note_fd = -1;
 volatile sig_atomic_t child_pid = 0;
@@ -117,7 +117,7 @@ int run(int, char**) {
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
     const pid_t supervisor_pid = getpid();
-    std::deque<double> restarts;
+    int early_ends = 0;
     unsetenv(restarted_variable);
     for (;;) {
         int fds[2];
@@ -141,6 +141,7 @@ int run(int, char**) {
             return -1;
         }
         child_pid = pid;
+        const double started = seconds_now();
         close(fds[1]);
         notes n;
         read_notes(fds[0], n);
@@ -160,14 +161,11 @@ int run(int, char**) {
             raise(sig);
             return 128 + sig;
         }
-        const double now = seconds_now();
-        restarts.push_back(now);
-        while (!restarts.empty() && now - restarts.front() > restart_window_seconds)
-            restarts.pop_front();
-        if (static_cast<int>(restarts.size()) > restart_limit) {
-            std::fprintf(stderr, "gloam-manor: the game ended %d times within %d seconds; not "
+        early_ends = seconds_now() - started < early_end_seconds ? early_ends + 1 : 0;
+        if (early_ends >= restart_limit) {
+            std::fprintf(stderr, "gloam-manor: the game failed %d times as it started; not "
                                  "starting it again\n",
-                         restart_limit + 1, static_cast<int>(restart_window_seconds));
+                         restart_limit);
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         setenv(restarted_variable, sentence(n).c_str(), 1);
