@@ -3,11 +3,11 @@
 
 -- A minigame runs among the shell's globals and may change or clear any of them (music = nil),
 -- the contents of the libraries and of tqx, and their metatables. The world as it was is put
--- back after every game (guest.lua): the shell's menus go on, and the next game finds everything
--- as designed.
+-- back after every game (guest_world.lua): the shell's menus go on, and the next game finds
+-- everything as designed.
 local globals = _G
 local pairs, ipairs, type, tostring, unpack = pairs, ipairs, type, tostring, unpack
-local guest = require("guest")
+local guest = require("guest_world")
 local guarded_call, collect = tqx.guarded_call, collectgarbage
 
 -- Minigames, and the modules they load, are read as source text only: a compiled chunk, which a
