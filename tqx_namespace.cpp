@@ -9,11 +9,7 @@
 #include "binding/binding.h"
 #include "corelib/allegro_stuff/dynamic_menu.h"
 #include "corelib/allegro_stuff/keyboard.h"
-#include "corelib/allegro_stuff/large_print.h"
 #include "corelib/allegro_stuff/mouse.h"
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/player_settings.h"
-#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
 #include "corelib/allegro_stuff/timer.h"
@@ -28,6 +24,10 @@
 #include "corelib/misc/settings_menu.h"
 #include "corelib/misc/supervisor.h"
 #include "corelib/misc/text_screens.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/large_print.h"
+#include "corelib/player/player_settings.h"
+#include "corelib/player/quick_keys.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/sound3d/sound3d.h"
 #include "corelib/sound3d/sound_pool3d.h"
@@ -215,6 +215,7 @@ void connect_engine_layers() {
     set_platform_log([](const std::string& text) { log(text); });
     on_spoken([](const std::string& text) { large_print::caption(text); });
     set_end_game_cleanup(&sound_cleanup);
+    set_output_levels_hook(&set_output_levels);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
     set_menu_stop_check(&script_watch::stop_asked);
 }

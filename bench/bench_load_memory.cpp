@@ -14,8 +14,8 @@
 #include <allegro5/allegro_audio.h>
 
 #include "bench/support.h"
-#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/platform/platform_system.h"
 #include "corelib/sound3d/sound3d.h"
 
 namespace {

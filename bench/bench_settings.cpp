@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "corelib/allegro_stuff/player_settings.h"
-#include "corelib/allegro_stuff/settings_file.h"
+#include "corelib/player/player_settings.h"
+#include "corelib/player/settings_file.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 
 #include <allegro5/allegro_ttf.h>
 
-#include "corelib/allegro_stuff/large_print.h"
-#include "corelib/allegro_stuff/menu_options.h"
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_wait.h"
+#include "corelib/platform/allegro_handles.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/large_print.h"
+#include "corelib/player/menu_options.h"
+#include "corelib/player/quick_keys.h"
 #include "corelib/screen-reader/screen_reader.h"
 
 namespace {
@@ -52,21 +53,16 @@ menu_key classify(int keycode) {
     }
 }
 
-struct queue_deleter {
-    void operator()(ALLEGRO_EVENT_QUEUE* q) const { al_destroy_event_queue(q); }
-};
-// A run's queue lives only for the run, which nothing else interrupts.
-using run_queue = std::unique_ptr<ALLEGRO_EVENT_QUEUE, queue_deleter>;
-
-// The run's own queue on the keyboard, so keys pressed before the run are never seen.
-run_queue keyboard_queue() {
-    if (!ensure_platform_system()) return nullptr;
-    if (!al_is_keyboard_installed() && !al_install_keyboard()) return nullptr;
-    run_queue queue(al_create_event_queue());
-    if (queue) al_register_event_source(queue.get(), al_get_keyboard_event_source());
+// The run's own queue on the keyboard, so keys pressed before the run are never seen; false when
+// there is none.
+bool open_keyboard_queue(event_queue_ptr& queue) {
+    if (!ensure_platform_system()) return false;
+    if (!al_is_keyboard_installed() && !al_install_keyboard()) return false;
+    queue.reset(al_create_event_queue());
+    if (queue.get()) al_register_event_source(queue.get(), al_get_keyboard_event_source());
     quick_keys::look();
     large_print::wake_on_window(queue.get());
-    return queue;
+    return queue.get() != nullptr;
 }
 
 // Waiting for a key is the menu's idle time: sound work put off until then is done first (the
@@ -212,8 +208,8 @@ int dynamic_menu::run_empty(const std::string& filename, const std::string& text
         wait_sound_end(*s, intro_poll_time);
     }
     // Listening starts before anything is said: a key pressed as soon as the text is heard counts.
-    run_queue queue = keyboard_queue();
-    if (!queue) return -1;
+    event_queue_ptr queue;
+    if (!open_keyboard_queue(queue)) return -1;
     if (!text.empty()) sr->speak_any_interrupt(text);
     flip();
     for (;;) {
@@ -247,8 +243,8 @@ int dynamic_menu::run_extended(std::string filename, std::string text, unsigned 
     }
     // Listening starts before anything is said: a key pressed as soon as the text or the first
     // item is heard counts.
-    run_queue queue = keyboard_queue();
-    if (!queue) return -1;
+    event_queue_ptr queue;
+    if (!open_keyboard_queue(queue)) return -1;
     const std::string& first_sound = soundarray[position - 1];
     if (!first_sound.empty()) {
         if (!s->load(first_sound, mixer_name)) return -1;

@@ -1,9 +1,9 @@
 // Keyboard state for scripts, drained from the object's own event queue when asked.
 #include "corelib/allegro_stuff/keyboard.h"
 
-#include "corelib/allegro_stuff/large_print.h"
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/quick_keys.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/large_print.h"
+#include "corelib/player/quick_keys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/allegro_handles.h"
+#include "corelib/platform/allegro_handles.h"
 
 // Number of key codes (KEY_MAX): valid codes are 0 to 226.
 constexpr int keyboard_key_count = ALLEGRO_KEY_MAX;

@@ -1,7 +1,7 @@
 // Mouse state for scripts, drained from the object's own event queue at every query.
 #include "corelib/allegro_stuff/mouse.h"
 
-#include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/platform/platform_system.h"
 
 namespace {
 

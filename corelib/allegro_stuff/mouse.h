@@ -5,7 +5,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/allegro_handles.h"
+#include "corelib/platform/allegro_handles.h"
 
 class mouse {
   public:

@@ -22,6 +22,9 @@ void count_frames(void*, unsigned int samples, void*) {
 constexpr double lost_speed = 4.0;
 constexpr double stalled_speed = 0.25;
 constexpr double shortest_look = 0.1;
+// A server stopped and then continued takes back its whole buffer at once (some two seconds of
+// frames); a lost output makes that many in a millisecond or two (80 M frames a second measured).
+constexpr double burst_seconds = 3.0;
 
 } // namespace
 
@@ -30,6 +33,11 @@ output_state judge_output(double frames, double seconds, double rate) {
     if (frames < stalled_speed * rate * seconds) return output_state::stalled;
     if (frames > lost_speed * rate * seconds) return output_state::lost;
     return output_state::running;
+}
+
+bool plainly_lost(double frames, double seconds, double rate) {
+    if (!(rate > 0) || !(seconds >= 0)) return false;
+    return frames > (lost_speed * seconds + burst_seconds) * rate;
 }
 
 bool count_mixed_frames(ALLEGRO_MIXER* mixer) {
@@ -57,6 +65,11 @@ output_state output_watch::look(const ALLEGRO_VOICE* voice, double now, double r
         since = now;
     }
     return state;
+}
+
+bool output_watch::lost_now(const ALLEGRO_VOICE* voice, double now, double rate) const {
+    return voice && voice == watched &&
+           plainly_lost(static_cast<double>(mixed_frames() - frames), now - since, rate);
 }
 
 bool sound_server_answers(double seconds) {

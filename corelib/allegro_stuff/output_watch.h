@@ -14,6 +14,11 @@ enum class output_state { running, stalled, lost };
 // (under a tenth of a second) counts as running.
 output_state judge_output(double frames, double seconds, double rate);
 
+// Whether `frames` made in `seconds`, however short, can only be a lost output: a healthy one
+// never makes more than a few seconds' worth at once, while a lost one spins through that many in
+// a few milliseconds. For a look that cannot wait for a stretch long enough to judge.
+bool plainly_lost(double frames, double seconds, double rate);
+
 // Counts the frames `mixer` makes, from the library's mixing thread; false if the library
 // refused. One mixer is counted at a time: the last one given.
 bool count_mixed_frames(ALLEGRO_MIXER* mixer);
@@ -28,6 +33,11 @@ class output_watch {
     // Whether the last look judged a short stretch (under a second), so that a server that
     // stopped just now shows in it: a long one (after a long rest) may hide it.
     bool recent() const { return judged < 1.0; }
+    // Whether the voice is plainly lost by what it made since the last look (plainly_lost);
+    // the looks' stretch is left as it is.
+    bool lost_now(const ALLEGRO_VOICE* voice, double now, double rate) const;
+    // The watched voice is gone: the next look starts afresh, even on a new voice at its address.
+    void forget() { watched = nullptr; }
 
   private:
     double judged = 1e9;

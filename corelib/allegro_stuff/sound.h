@@ -1,4 +1,6 @@
-// One playable copy of an audio file on the 2D mixer, and the audio graph all copies share.
+// One playable copy of an audio file on the 2D mixer, and the audio graph all copies share. The
+// class is in three files: sound.cpp (the object), sound_graph.cpp (the graph, parking and waking
+// the output), sound_decoding.cpp (decoding, a long file while it plays).
 #pragma once
 
 #include <map>
@@ -88,6 +90,8 @@ class sound {
     ALLEGRO_SAMPLE_INSTANCE* live_instance() const;
     bool standing_still(ALLEGRO_SAMPLE_INSTANCE* i) const;
     static void finish_pending_starts();
+    bool ensure_graph();
+    static bool open_voice();
     ALLEGRO_MIXER* make_mixer(const std::string& name);
     static bool audio_usable();
     static void forget_lost_graph();
@@ -98,6 +102,7 @@ class sound {
     static void fill_ahead(bool at_play = false);
     static void finish_filling(const std::string& file);
     static void fit_sample(const std::string& file, size_t frames);
+    static ALLEGRO_SAMPLE* cached_sample(const std::string& file, bool defer);
     bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;

@@ -92,21 +92,8 @@ int sound_pool::play_extended_1d(const std::string& filename, double listener_x,
                                  double left_range, double right_range, bool looping,
                                  double start_pan, double start_volume, double start_pitch,
                                  bool persistent) {
-    clean_unused();
-    const int slot = reserve_slot(filename);
-    if (slot == -1) return -1;
-    sound_pool_item& item = items[slot];
-    item.filename = filename;
-    item.x = truncate(sound_x);
-    item.y = item.z = 0;
-    take_tuning(item, looping, start_pan, start_volume, start_pitch);
-    item.behind_pitch_decrease = 0; // nothing is behind on a line
-    item.left_range = truncate(left_range);
-    item.right_range = truncate(right_range);
-    item.is_2d = true;
-    item.is_3d = false;
-    item.persistent = persistent;
-    return start_positioned(slot, 1, listener_x, 0, 0, 0);
+    return play_placed(filename, 1, {sound_x, 0, 0, left_range, right_range}, looping, start_pan,
+                       start_volume, start_pitch, persistent, {listener_x, 0, 0, 0});
 }
 
 int sound_pool::play_2d(const std::string& filename, double listener_x, double listener_y,
@@ -120,23 +107,10 @@ int sound_pool::play_extended_2d(const std::string& filename, double listener_x,
                                  double left_range, double right_range, double backward_range,
                                  double forward_range, bool looping, float start_pan,
                                  float start_volume, float start_pitch, bool persistent) {
-    clean_unused();
-    const int slot = reserve_slot(filename);
-    if (slot == -1) return -1;
-    sound_pool_item& item = items[slot];
-    item.filename = filename;
-    item.x = truncate(sound_x);
-    item.y = truncate(sound_y);
-    item.z = 0;
-    take_tuning(item, looping, start_pan, start_volume, start_pitch);
-    item.left_range = truncate(left_range);
-    item.right_range = truncate(right_range);
-    item.backward_range = truncate(backward_range);
-    item.forward_range = truncate(forward_range);
-    item.is_2d = true;
-    item.is_3d = false;
-    item.persistent = persistent;
-    return start_positioned(slot, 2, listener_x, listener_y, 0, listener_angle);
+    return play_placed(
+        filename, 2, {sound_x, sound_y, 0, left_range, right_range, backward_range, forward_range},
+        looping, start_pan, start_volume, start_pitch, persistent,
+        {listener_x, listener_y, 0, listener_angle});
 }
 
 int sound_pool::play_3d(const std::string& filename, double listener_x, double listener_y,
@@ -152,25 +126,37 @@ int sound_pool::play_extended_3d(const std::string& filename, double listener_x,
                                  double right_range, double backward_range, double forward_range,
                                  double up_range, double down_range, bool looping, float start_pan,
                                  float start_volume, float start_pitch, bool persistent) {
+    return play_placed(filename, 3,
+                       {sound_x, sound_y, sound_z, left_range, right_range, backward_range,
+                        forward_range, up_range, down_range},
+                       looping, start_pan, start_volume, start_pitch, persistent,
+                       {listener_x, listener_y, listener_z, listener_angle});
+}
+
+// The positioned forms fill a slot alike; the axes a form lacks stay 0, as in a fresh slot.
+int sound_pool::play_placed(const std::string& filename, int dimensions, const placement& at,
+                            bool looping, double start_pan, double start_volume, double start_pitch,
+                            bool persistent, const listener_place& listener) {
     clean_unused();
     const int slot = reserve_slot(filename);
     if (slot == -1) return -1;
     sound_pool_item& item = items[slot];
     item.filename = filename;
-    item.x = truncate(sound_x);
-    item.y = truncate(sound_y);
-    item.z = truncate(sound_z);
+    item.x = truncate(at.x);
+    item.y = truncate(at.y);
+    item.z = truncate(at.z);
     take_tuning(item, looping, start_pan, start_volume, start_pitch);
-    item.left_range = truncate(left_range);
-    item.right_range = truncate(right_range);
-    item.backward_range = truncate(backward_range);
-    item.forward_range = truncate(forward_range);
-    item.up_range = truncate(up_range);
-    item.down_range = truncate(down_range);
+    if (dimensions == 1) item.behind_pitch_decrease = 0; // nothing is behind on a line
+    item.left_range = truncate(at.left);
+    item.right_range = truncate(at.right);
+    item.backward_range = truncate(at.backward);
+    item.forward_range = truncate(at.forward);
+    item.up_range = truncate(at.up);
+    item.down_range = truncate(at.down);
     item.is_2d = true;
-    item.is_3d = true;
+    item.is_3d = dimensions == 3;
     item.persistent = persistent;
-    return start_positioned(slot, 3, listener_x, listener_y, listener_z, listener_angle);
+    return start_positioned(slot, dimensions, listener.x, listener.y, listener.z, listener.angle);
 }
 
 void sound_pool::take_tuning(sound_pool_item& item, bool looping, double start_pan,

@@ -83,6 +83,17 @@ class sound_pool {
     // A positioned slot takes the pool's tuning as it is now: later changes affect later sounds.
     void take_tuning(sound_pool_item& item, bool looping, double start_pan, double start_volume,
                      double start_pitch);
+    // Where a positioned sound is, and how far it reaches to each side.
+    struct placement {
+        double x = 0, y = 0, z = 0;
+        double left = 0, right = 0, backward = 0, forward = 0, up = 0, down = 0;
+    };
+    struct listener_place {
+        double x, y, z, angle;
+    };
+    int play_placed(const std::string& filename, int dimensions, const placement& at, bool looping,
+                    double start_pan, double start_volume, double start_pitch, bool persistent,
+                    const listener_place& listener);
     // Shared tail of the three positioned play forms, once the slot holds its fields.
     int start_positioned(int slot, int dimensions, double listener_x, double listener_y,
                          double listener_z, double listener_angle);

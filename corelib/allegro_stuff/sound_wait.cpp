@@ -3,9 +3,9 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/quick_keys.h"
 
 bool wait_sound_end(sound& s, double poll, const std::function<bool()>& stop_early) {
     if (!al_is_system_installed()) return !s.is_playing();

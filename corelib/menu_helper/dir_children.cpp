@@ -6,9 +6,9 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/resources_path.h"
+#include "corelib/platform/platform_system.h"
 
 namespace {
 

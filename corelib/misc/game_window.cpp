@@ -9,9 +9,9 @@
 #include <allegro5/allegro_audio.h>
 #include <unistd.h>
 
-#include "corelib/allegro_stuff/large_print.h"
-#include "corelib/allegro_stuff/platform_system.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/large_print.h"
 #include "corelib/screen-reader/screen_reader.h"
 
 namespace {

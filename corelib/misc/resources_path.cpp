@@ -3,7 +3,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/platform/platform_system.h"
 
 std::string standard_path(int id) {
     if (!ensure_platform_system()) return std::string();

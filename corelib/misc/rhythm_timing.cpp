@@ -9,8 +9,8 @@
 #include <allegro5/allegro.h>
 
 #include "corelib/allegro_stuff/keyboard.h"
-#include "corelib/allegro_stuff/player_settings.h"
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 
 rhythm_taps judge_rhythm_taps(const std::vector<double>& beats,

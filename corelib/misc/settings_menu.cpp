@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "corelib/allegro_stuff/dynamic_menu.h"
-#include "corelib/allegro_stuff/player_settings.h"
 #include "corelib/misc/rhythm_timing.h"
+#include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 

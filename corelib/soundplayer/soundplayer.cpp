@@ -7,9 +7,9 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/quick_keys.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/player/quick_keys.h"
 
 std::vector<std::unique_ptr<sound>> sounds_vec;
 

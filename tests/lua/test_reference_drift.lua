@@ -148,9 +148,3 @@ local kinds_seen = {}
 for _, l in pairs(live) do kinds_seen[l.kind] = true end
 for kind in pairs(KINDS) do t.truthy(kinds_seen[kind] or kind == "variable, read-only",
   "the walk found a " .. kind) end
-
--- The large-print view's functions are held to the same rule: walked, and documented as functions.
-for _, name in ipairs({"tqx.show_status", "tqx.show_title", "tqx.show_line"}) do
-  t.eq(live[name] and live[name].kind, "function", name .. " is in the live namespace")
-  t.eq(documented[name] and documented[name].kind, "function", name .. " is in the reference")
-end

@@ -30,4 +30,26 @@ TEST(OutputWatch, JudgesTheMixersPace) {
         EXPECT_EQ(judge_output(c.frames, c.seconds, rate), c.state) << c.name;
 }
 
+struct lost_case {
+    const char* name;
+    double frames;
+    double seconds;
+    bool lost;
+};
+
+// A play cannot wait for a stretch long enough to judge: only what no healthy output makes counts.
+TEST(OutputWatch, TellsAPlainlyLostOutputAtOnce) {
+    const double rate = 44100;
+    const lost_case cases[] = {
+        {"a spinning thread for 5 ms after a look 0.3 s ago", 0.3 * 44100 + 400000, 0.3, true},
+        {"a billion frames in no time", 1e9, 0, true},
+        {"nothing in no time", 0, 0, false},
+        {"real time with the start's burst, 50 ms", 2205 + 16384, 0.05, false},
+        {"a stopped server's two seconds of buffer taken back at once", 2 * 44100, 0.01, false},
+        {"four times real time for a second and three seconds' burst", 7 * 44100, 1, false},
+    };
+    for (const lost_case& c : cases)
+        EXPECT_EQ(plainly_lost(c.frames, c.seconds, rate), c.lost) << c.name;
+}
+
 } // namespace

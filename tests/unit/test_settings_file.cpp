@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "corelib/allegro_stuff/settings_file.h"
+#include "corelib/player/settings_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/platform/platform_system.h"
 
 // An Allegro handle that dies with the core system. A failed start-up uninstalls the system, and
 // with it every event queue, even while scripts still hold objects that use them; a holder

@@ -1,5 +1,5 @@
 // The large-print view: what the window shows, when it is drawn, the player's keys.
-#include "corelib/allegro_stuff/large_print.h"
+#include "corelib/player/large_print.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/platform/platform_system.h"
+#include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/screen-reader/speech_text.h"

@@ -1,12 +1,12 @@
 // The player's quick keys: one queue of the engine's own on the keyboard, acted on at each look.
-#include "corelib/allegro_stuff/quick_keys.h"
+#include "corelib/player/quick_keys.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
-#include "corelib/allegro_stuff/allegro_handles.h"
-#include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/platform/allegro_handles.h"
+#include "corelib/player/player_settings.h"
 #include "corelib/screen-reader/screen_reader.h"
 #include "corelib/screen-reader/speech_settings.h"
 

@@ -1,5 +1,5 @@
 // Installing and removing Allegro's core system and audio, for every object that needs them.
-#include "corelib/allegro_stuff/platform_system.h"
+#include "corelib/platform/platform_system.h"
 
 #include <cstdlib>
 

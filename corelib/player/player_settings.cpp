@@ -1,5 +1,5 @@
 // The player's settings in force: read from their data folder, applied to sound and speech, saved.
-#include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/player/player_settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "corelib/allegro_stuff/platform_system.h"
-#include "corelib/allegro_stuff/sound.h"
+#include "corelib/platform/platform_system.h"
 #include "corelib/screen-reader/speech_settings.h"
 #include "corelib/sound3d/sound3d.h"
 
@@ -21,6 +20,7 @@ std::string folder_in_use;
 bool write_failure_logged = false;
 settings_view view;
 std::function<void()> changed;
+void (*apply_output_levels)(int music, int sounds) = nullptr;
 
 void apply(const player_settings& s) {
     view.music = s.music;
@@ -34,7 +34,7 @@ void apply(const player_settings& s) {
     view.jump_by_first_letter = s.jump_by_letter;
     view.remember_menu_places = s.remember_places;
     view.rhythm_offset = s.rhythm_offset.value_or(0);
-    set_output_levels(s.music, s.sounds);
+    if (apply_output_levels) apply_output_levels(s.music, s.sounds);
     set_listener_level(s.sounds);
     speech_params p;
     p.volume = s.speech_volume;
@@ -158,6 +158,10 @@ void use_settings_folder(const std::string& folder) {
 
 void on_settings_changed(std::function<void()> f) {
     changed = std::move(f);
+}
+
+void set_output_levels_hook(void (*apply)(int music, int sounds)) {
+    apply_output_levels = apply;
 }
 
 void change_settings(const player_settings& s) {

@@ -1,5 +1,5 @@
 // The player's settings file: a strict, bounded JSON reader and the writer of the same form.
-#include "corelib/allegro_stuff/settings_file.h"
+#include "corelib/player/settings_file.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "corelib/allegro_stuff/settings_file.h"
+#include "corelib/player/settings_file.h"
 
 // The file's name inside the player's data folder.
 constexpr const char* settings_file_name = "settings.json";
@@ -23,6 +23,9 @@ void change_settings(const player_settings& s);
 // Called after every change from anywhere (a quick key in the middle of the Settings menu, say);
 // an empty function stops the calls.
 void on_settings_changed(std::function<void()> f);
+// Sound sits above this layer: the music and sound levels reach it through this hook, which the
+// engine sets at start-up. Unset, the levels are kept here and reach no mixer.
+void set_output_levels_hook(void (*apply)(int music, int sounds));
 
 // The settings as scripts read them (tqx.settings): plain values, kept up to date. Speech values
 // the player has not set read as the service's neutral ones (rate and pitch 0, volume 100).

@@ -1,12 +1,12 @@
 // The player's menu options: positions after an item's text, jumps by first letter, and the
 // places menus were left at.
-#include "corelib/allegro_stuff/menu_options.h"
+#include "corelib/player/menu_options.h"
 
 #include <map>
 
 #include <allegro5/allegro.h>
 
-#include "corelib/allegro_stuff/player_settings.h"
+#include "corelib/player/player_settings.h"
 
 namespace {
 
