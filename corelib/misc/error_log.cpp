@@ -19,11 +19,15 @@ void write(const std::string& text) {
 
 } // namespace
 
-bool log_open(const std::string& file) {
+bool log_open(const std::string& file, bool keep) {
     if (fi) return false;
-    fi = std::fopen(file.c_str(), "w");
+    fi = std::fopen(file.c_str(), keep ? "a" : "w");
     written = 0;
     full = false;
+    if (fi && keep) {
+        const long at = std::ftell(fi);
+        if (at > 0) written = static_cast<size_t>(at);
+    }
     return fi != nullptr;
 }
 
