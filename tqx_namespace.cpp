@@ -4,6 +4,7 @@
 #include "tqx_namespace.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "binding/binding.h"
@@ -19,6 +20,7 @@
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/misc/house_download.h"
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
@@ -103,6 +105,45 @@ template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> 
         return (obj->*M)(std::forward<A>(a)...);
     }
 };
+
+// house_download.get(url): the house document's text and the reply's HTTP status, or nil and why
+// not. The download is one of the engine's blocking waits.
+int house_download_get(lua_State* L) {
+    size_t length = 0;
+    const char* url = luaL_checklstring(L, 1, &length);
+    house_download_result got;
+    if (std::memchr(url, '\0', length)) {
+        got.problem = "malformed address";
+    } else {
+        script_watch::resting resting;
+        got = house_download(std::string(url, length));
+    }
+    if (!got.ok) {
+        lua_pushnil(L);
+        lua_pushlstring(L, got.problem.data(), got.problem.size());
+        return 2;
+    }
+    lua_pushlstring(L, got.body.data(), got.body.size());
+    lua_pushnumber(L, static_cast<lua_Number>(got.status));
+    return 2;
+}
+
+int open_house_download(lua_State* L) {
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &house_download_get);
+    lua_setfield(L, -2, "get");
+    return 1;
+}
+
+// require("house_download"): the shell's download, a module of its own rather than a member of
+// tqx (minigames have the http global for theirs).
+void register_house_download(lua_State* L) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, &open_house_download);
+    lua_setfield(L, -2, "house_download");
+    lua_pop(L, 2);
+}
 
 } // namespace
 
@@ -456,4 +497,6 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("show_status", &show_status_luabridge)
         .add_function("show_line", &show_line_luabridge);
     tqx.end_namespace();
+
+    register_house_download(L);
 }

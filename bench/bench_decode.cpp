@@ -2,6 +2,7 @@
 // five-minute files, and the decoder's peak memory against the size of what it returns.
 //
 //   bench_decode [seconds]     (default 300; the files are made with ffmpeg in a scratch folder)
+// In the suite: 5
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // stay loaded: 16-bit for the 2D path, OpenAL's own copy of the doubles for 3D sound.
 //
 //   tests/rig/with-services.sh out/bench_load_memory [seconds]   (default 600)
+// In the suite: 10
 //
 // The files (stereo Ogg Opus at 48 kHz and FLAC at 44.1 kHz) are made with ffmpeg in a scratch
 // folder. Each load runs in a child of its own, its high-water mark reset just before the call.

@@ -3,6 +3,7 @@
 // asked for really got a source and are playing.
 //
 //   tests/rig/with-services.sh out/bench_pool3d [rounds]   (default 2000 rounds of moves)
+// In the suite: 20
 #include <AL/al.h>
 #include <AL/alc.h>
 

@@ -3,6 +3,7 @@
 //
 //   tests/rig/with-services.sh out/bench_refuse [runs]
 //                           (default 20; the files are made with sox in a scratch folder)
+// In the suite: 2
 #include <unistd.h>
 
 #include <chrono>

@@ -1,6 +1,7 @@
 // Reading the player's settings at start: parsing a full settings file, and the whole read of a
 // data folder's file with the settings applied (no audio or speech running: what start-up pays
 // before the window's sound and speech come up).
+// In the suite: --benchmark_min_time=0.01
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -4,6 +4,7 @@
 # for scale, the same code with the JIT off.
 #
 #   bench/guarded_call.sh [BUILD_DIR] [RUNS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(cd "${1:-out}" && pwd)

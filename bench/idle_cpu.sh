@@ -5,6 +5,7 @@
 # seconds of silence; the silent menu also without the large-print view. Needs the test services:
 #
 #   tests/rig/with-services.sh bench/idle_cpu.sh [BUILD_DIR] [SECONDS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC_DIR=$PWD

@@ -4,6 +4,7 @@
 # speech-dispatcher. The house server is unreachable on loopback. Needs the test services:
 #
 #   tests/rig/with-services.sh bench/logo_start.sh [BUILD_DIR] [RUNS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC_DIR=$PWD

@@ -4,16 +4,17 @@
 # text, and beside the answers of the player's quick keys (a level saved to settings.json, the
 # speech rate set on the connection); Enter to the next menu's first word, the select cue played
 # in between; and the CPU a menu uses while it waits for a key. Run under the test services:
-#   tests/rig/with-services.sh bench/menu_latency.sh [build-dir]
+#   tests/rig/with-services.sh bench/menu_latency.sh [build-dir] [RUNS]
+# In the suite: 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-out}
-host=$PWD/$out/game/tqx-host
+out=$(cd "${1:-out}" && pwd)
+host=$out/game/tqx-host
 [[ -x $host ]] || { echo "build first: $host is missing" >&2; exit 1; }
 source tests/e2e/lib.sh
 source bench/stamper.sh
 scratch
-runs=${RUNS:-40}
+runs=${2:-${RUNS:-40}}
 start_stamper
 
 # stats NAME VALUES...: median, mean and max of values in microseconds, printed in ms.
@@ -127,7 +128,8 @@ done
 # The main thread runs the menu; the audio library's mixer and the event threads are counted apart.
 pid=$(program_pid)
 ticks() { awk '{ print $14 + $15 }' "$1"; }
-all_ticks() { cat /proc/"$1"/task/*/stat | awk '{ t += $14 + $15 } END { print t }'; }
+# The process's own line counts its threads that have ended too; a sum over task/ would drop them.
+all_ticks() { ticks "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 idle_s=5
 c0=$(ticks "/proc/$pid/task/$pid/stat")

@@ -5,6 +5,7 @@
 # is matched with its onset in the recording. Needs the test services:
 #
 #   tests/rig/with-services.sh bench/play_delay.sh [BUILD_DIR] [ROUNDS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(cd "${1:-out}" && pwd)

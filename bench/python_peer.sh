@@ -6,6 +6,7 @@
 # python3-pygame and python3-speechd). Needs the test services:
 #
 #   tests/rig/with-services.sh bench/python_peer.sh [BUILD_DIR] [RUNS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC_DIR=$PWD
@@ -59,11 +60,12 @@ start_to_first() {
 # key_to_next COUNT: µs from each Down to the next item at the module.
 key_to_next() {
   local i pos=0 t0 arrived
+  # The game's main menu, which the peer copies.
   local items=("Single game play" "Linear play all games" "Survival mode" "Read instructions"
-    "Credits" "exit")
+    "Credits" "Settings" "exit")
   sleep 0.3
   for ((i = 0; i < $1; i++)); do
-    pos=$(((pos + 1) % 6))
+    pos=$(((pos + 1) % ${#items[@]}))
     t0=$(ns)
     xdotool key --delay 0 --window "$WINDOW" Down
     arrived=$(wait_stamp "${items[$pos]}")

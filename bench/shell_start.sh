@@ -7,6 +7,7 @@
 # answers: the house download's deadline plus the ordinary start. Needs the test services:
 #
 #   tests/rig/with-services.sh bench/shell_start.sh [BUILD_DIR] [RUNS]
+# In the suite: 1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC_DIR=$PWD

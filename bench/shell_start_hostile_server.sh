@@ -6,6 +6,7 @@
 #   tests/rig/with-services.sh bench/shell_start_hostile_server.sh [BUILD_DIR] [MODE...]
 #
 # A start that reaches no menu within 100 s is reported as such.
+# In the suite: endless_header redirect_silent
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SRC_DIR=$PWD

@@ -3,4 +3,5 @@
 # server accepts the connection and never answers (on loopback). Needs the test services:
 #
 #   tests/rig/with-services.sh bench/shell_start_silent_server.sh [BUILD_DIR] [RUNS]
+# In the suite: 1
 BENCH_HOUSE=silent exec bash "$(dirname "$0")/shell_start.sh" "${1:-}" "${2:-5}"

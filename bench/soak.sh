@@ -3,17 +3,18 @@
 # learn-sounds menu, linear play ended with End, and the credits. Prints the game's resident
 # memory after each cycle, and its growth over the first and the last cycles. Run under the
 # test services:
-#   tests/rig/with-services.sh bench/soak.sh [build-dir]
-# CYCLES (default 47) sets the number of cycles; MEMORY_LOG, a file, gets "cycle seconds kB";
+#   tests/rig/with-services.sh bench/soak.sh [build-dir] [CYCLES]
+# In the suite: 1
+# CYCLES (or the second argument; default 47) sets the number of cycles; MEMORY_LOG, a file, gets "cycle seconds kB";
 # SOAK_WRAP runs the game under a tool (SOAK_WRAP="heaptrack -o /tmp/soak" to see what it keeps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-out}
-export SRC_DIR=$PWD GAME_DIR=$PWD/$out/game
+out=$(cd "${1:-out}" && pwd)
+export SRC_DIR=$PWD GAME_DIR=$out/game
 export GLOAM_MANOR=$GAME_DIR/gloam-manor TQX_HOST=$GAME_DIR/tqx-host
 [[ -x $GLOAM_MANOR ]] || { echo "build first: $GLOAM_MANOR is missing" >&2; exit 1; }
 source tests/e2e/lib.sh
-cycles=${CYCLES:-47}
+cycles=${2:-${CYCLES:-47}}
 export PROGRAM_TIMEOUT=$((cycles * 60 + 120))
 
 game_folder
@@ -21,7 +22,9 @@ cp -r "$GAME_DIR"/extras/. extras/
 house_offline
 
 linear_words="Linear play. Press End at any time to end the run."
-help="Use up and down arrows to navigate, or space to read the whole message."
+# The credits are read from their first line (the maker's name spelt out for speech); the
+# reader's help follows it on the first time only.
+credits_first="Gloam Manor, brought to you by 3 Q X Solutions."
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' /proc/"$1"/status; }
 
@@ -57,7 +60,7 @@ cycle() {
   forget_spoken; tap Down Down Down Down
   wait_spoken_line Credits
   forget_spoken; tap Return
-  wait_spoken_prefix "$help" 15
+  wait_spoken_line "$credits_first" 15
   forget_spoken; tap Return
   wait_spoken_line "$main_intro" 15
   wait_spoken_line "Single game play"

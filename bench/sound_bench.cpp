@@ -1,6 +1,7 @@
 // Figures for the 2D sound engine: a listener update over 100 live positioned slots, a play of
 // an already-cached file, and what 100 cached one-second stereo files cost in memory against
 // their decoded size. Needs a sound server: tests/rig/with-services.sh out-sound/sound_bench
+// In the suite:
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -5,8 +5,7 @@
 #   fuzz/fuzz.sh [--time SECONDS] [--parallel] [--no-build | --build-only] [HARNESS...]
 #
 #   HARNESS      decoder (the audio decoder), sound (a 2D sound's load), house (the house
-#                document's decode and checks), http (the house download's reply parsing); all
-#                four by default, one after the other
+#                document's decode and checks); all three by default, one after the other
 #   --time       seconds per harness (default 60)
 #   --parallel   run the harnesses at the same time, one core each
 #   --no-build   use the harnesses as they are built
@@ -31,7 +30,7 @@ parallel=0
 harnesses=()
 
 usage() {
-  sed -n '5,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '5,13p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -41,11 +40,11 @@ while (($#)); do
     --parallel) parallel=1; shift ;;
     --no-build) do_build=0; shift ;;
     --build-only) do_run=0; shift ;;
-    decoder | sound | house | http) harnesses+=("$1"); shift ;;
+    decoder | sound | house) harnesses+=("$1"); shift ;;
     *) usage ;;
   esac
 done
-((${#harnesses[@]})) || harnesses=(decoder sound house http)
+((${#harnesses[@]})) || harnesses=(decoder sound house)
 [[ $seconds =~ ^[0-9]+$ ]] || usage
 
 if ((do_build)); then
@@ -71,10 +70,6 @@ run_one() {
     house)
       seeds=$build/fuzz/seeds/house
       extra=(-dict="$src/fuzz/json.dict" -max_len=16384 -close_fd_mask=1)
-      ;;
-    http)
-      seeds=$build/fuzz/seeds/http
-      extra=(-dict="$src/fuzz/http.dict" -max_len=8192)
       ;;
     *)
       seeds=$build/fuzz/seeds/audio

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents and
-# replies of the house server.
+# Makes the fuzzers' seed files: short sounds in every format the game reads and house documents.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
-# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/http gets HTTP replies
-# (the first byte of each sets how the http harness cuts it into reads). The sounds are kept a fraction
+# mono and stereo); OUTDIR/house gets JSON documents, good and bad. The sounds are kept a fraction
 # of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
@@ -17,9 +15,8 @@ fi
 out=$1
 audio=$out/audio
 house=$out/house
-http=$out/http
-rm -rf "$audio" "$house" "$http"
-mkdir -p "$audio" "$house" "$http"
+rm -rf "$audio" "$house"
+mkdir -p "$audio" "$house"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -56,12 +53,3 @@ printf '%s' '42' >"$house/number.json"
 # decode but cannot be written back.
 printf '%*s' 10000 '' | tr ' ' '[' >"$house/deep.json"
 printf '%s' '[{"name":"porch","games":[],[1]:2,true:3}]' >"$house/odd_keys.json"
-
-# Replies: framed by length, by chunks and by the end of the stream, with an interim reply, a
-# redirect, and the limits' edges.
-printf '\001HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]' >"$http/length"
-printf '\007HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\n[1,\r\n2\r\n2]\r\n0\r\nX-T: 1\r\n\r\n' >"$http/chunked"
-printf '\003HTTP/1.0 200 OK\nServer: x\n\n[{"name":"a"}]' >"$http/to_close"
-printf '\011HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n' >"$http/redirect"
-printf '\002HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffff\r\n[[[[' >"$http/huge_chunk"
-printf '\005HTTP/1.1 204 No Content\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\n' >"$http/no_content"

@@ -215,10 +215,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLOAM_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what dpkg-shlibdeps finds in the program: the Lua modules it loads at run time and
-# OpenAL's HRTF data sets.
+# Added to what dpkg-shlibdeps finds in the program (libcurl among it): the Lua modules it loads
+# at run time, OpenAL's HRTF data sets, and the certificates that the house download over HTTPS
+# checks servers against.
 # The menus exist only as speech: speech-dispatcher is needed, a voice for it recommended.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lua-socket, lua-filesystem, libopenal-data, speech-dispatcher, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "lua-socket, lua-filesystem, libopenal-data, speech-dispatcher, fonts-dejavu-core, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "speech-dispatcher-espeak-ng | speech-dispatcher-espeak | speech-dispatcher-flite | speech-dispatcher-festival, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -268,15 +268,14 @@ if f then
   end
 end
 
--- GETs the house document: its text, or nil and why not. Every read is bounded and one deadline
--- holds for the whole download, whatever the server sends.
+-- GETs the house document: its text, or nil and why not. The engine's download (HTTP or HTTPS,
+-- certificates checked) bounds it whole, whatever the server sends.
 local function download_house(url)
-  return require("house_http").get(url,
-    {seconds = house_data.deadline, body = house_data.size_limit})
+  return require("house_download").get(url)
 end
 
--- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises (its
--- socket module missing, say) is one more failure.
+-- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is one
+-- more failure.
 local fetched
 fetched, a, b = pcall(download_house, json_url)
 if not fetched then a, b = nil, a end

@@ -2,11 +2,6 @@
 -- the last good copy. Reads the global json (dkjson) and lfs; no network, no tqx.
 local M = {}
 
--- A house document is a few kilobytes: anything much larger is no house, and the download stops
--- there. The whole download, from connecting to the last byte, gets a few seconds: a server that
--- does not answer, or answers a byte at a time, must not hold the silent start for long.
-M.size_limit = 65536
-M.deadline = 5
 -- A house nests four levels (rooms, room, games, game). The decoder recurses per level and runs
 -- out of stack from a few thousand, and the encoder earlier still, so far less is refused first.
 local house_depth_limit = 32

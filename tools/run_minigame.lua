@@ -22,13 +22,13 @@ tqx.game_window("Gloam Manor", true)
 
 -- The shell asks the game-info server for the house while it loads. A game being written needs no
 -- server: the house the shell already has (its saved copy, else the built-in one) is handed back as
--- the server's answer, so nothing is fetched and nothing is logged about it. Both the shell's own
--- HTTP client and LuaSocket's stand in for the download while the shell loads.
+-- the server's answer, so nothing is fetched and nothing is logged about it. Both the engine's
+-- download and LuaSocket's client stand in for it while the shell loads.
 local function house_so_far()
   return json.encode(default_house, {})
 end
 local offline = {
-  house_http = {get = function() return house_so_far() end},
+  house_download = {get = function() return house_so_far() end},
   ["socket.http"] = {request = function(request)
     if type(request) == "table" then
       if request.sink then request.sink(house_so_far()) end

@@ -7,7 +7,8 @@
 set -euo pipefail
 
 # Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
-# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font.
+# it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font,
+# and libcurl with the system's certificates for the house download.
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
@@ -15,6 +16,7 @@ play=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
+  libcurl4-openssl-dev ca-certificates
   sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
 )
 # Making the package, checking it and comparing two builds of it.
@@ -23,13 +25,15 @@ package=(
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
 # Google Benchmark, clang for the fuzzing harnesses and clang-format for the layout check, gdb for
-# the stacks of a program that hangs, and the package's own checks.
+# the stacks of a program that hangs, openssl for the house server's certificates on loopback,
+# pygame and the speech module for the benchmarks' Python peer, and the package's own checks.
 test=(
-  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools gdb
+  xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools gdb openssl
   openal-info makehrtf
   x11-apps imagemagick tesseract-ocr
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  python3-pygame python3-speechd
   "${package[@]}"
 )
 

@@ -20,7 +20,7 @@ import pygame  # noqa: E402
 import speechd  # noqa: E402
 
 ITEMS = ["Single game play", "Linear play all games", "Survival mode", "Read instructions",
-         "Credits", "exit"]
+         "Credits", "Settings", "exit"]
 INTRO = "Select an option from the menu by pressing enter."
 
 

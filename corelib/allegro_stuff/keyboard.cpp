@@ -7,8 +7,9 @@
 
 namespace {
 
-// Rest after each event taken, so a burst of waiting events costs the asker 5 ms apiece.
-constexpr double event_rest = 0.005;
+// How long text entry rests when no key is waiting. A question about the keys never rests: a
+// game polling in its loop sees a press as soon as it is queued, however many came with it.
+constexpr double idle_rest = 0.005;
 
 } // namespace
 
@@ -60,8 +61,8 @@ bool keyboard::poll(ALLEGRO_EVENT& event) {
 
 void keyboard::drain() {
     ALLEGRO_EVENT event;
-    while (poll(event))
-        al_rest(event_rest);
+    while (poll(event)) {
+    }
 }
 
 bool keyboard::key_down(int key) {
@@ -85,9 +86,12 @@ std::string keyboard::get_chars(const int* finish, int flength, const int* quit,
     getting_chars = true;
     chars.clear();
     for (;;) {
-        al_rest(event_rest);
         ALLEGRO_EVENT event;
-        if (!poll(event) || event.type != ALLEGRO_EVENT_KEY_DOWN) continue;
+        if (!poll(event)) {
+            al_rest(idle_rest);
+            continue;
+        }
+        if (event.type != ALLEGRO_EVENT_KEY_DOWN) continue;
         const int code = event.keyboard.keycode;
         for (int i = 0; i < flength; ++i) {
             if (code == finish[i]) {

@@ -85,11 +85,14 @@ class sound {
     // Diagnostic hook for this class's failure messages; they are deliberately discarded.
     void log(const std::string& s);
 
-    // This object's instance if it still belongs to the live graph, else null (see graph_epoch).
+    // The object (sound.cpp). Its instance if it still belongs to the live graph, else null
+    // (see graph_epoch).
     ALLEGRO_SAMPLE_INSTANCE* instance() const;
     ALLEGRO_SAMPLE_INSTANCE* live_instance() const;
     bool standing_still(ALLEGRO_SAMPLE_INSTANCE* i) const;
-    static void finish_pending_starts();
+    bool load_file(const std::string& file, const std::string& mixer, bool defer);
+
+    // The graph (sound_graph.cpp).
     bool ensure_graph();
     static bool open_voice();
     ALLEGRO_MIXER* make_mixer(const std::string& name);
@@ -98,12 +101,14 @@ class sound {
     static void destroy_graph();
     static bool wake_output();
     static void park_output();
+
+    // The decoding (sound_decoding.cpp).
+    static ALLEGRO_SAMPLE* cached_sample(const std::string& file, bool defer);
+    static void finish_pending_starts();
     static void finish_partial(const std::string& file);
     static void fill_ahead(bool at_play = false);
     static void finish_filling(const std::string& file);
     static void fit_sample(const std::string& file, size_t frames);
-    static ALLEGRO_SAMPLE* cached_sample(const std::string& file, bool defer);
-    bool load_file(const std::string& file, const std::string& mixer, bool defer);
 
     bool looping;
     double panval;

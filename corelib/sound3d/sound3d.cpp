@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <AL/alext.h>
@@ -35,6 +37,11 @@ class al_buffer {
     al_buffer(const al_buffer&) = delete;
     al_buffer& operator=(const al_buffer&) = delete;
     ALuint get() const { return name_; }
+    // Holds `name` instead, deleting the buffer held until now if it is another.
+    void reset(ALuint name) {
+        if (name_ && name_ != name) alDeleteBuffers(1, &name_);
+        name_ = name;
+    }
     ALuint release() {
         const ALuint n = name_;
         name_ = 0;
@@ -44,6 +51,116 @@ class al_buffer {
   private:
     ALuint name_;
 };
+
+// OpenAL Soft's buffer mapping (AL_SOFTX_map_buffer in 1.19, AL_SOFT_map_buffer later): the
+// samples are decoded straight into the library's own storage, so a long file is held once while
+// it loads rather than once by the decoder and again by OpenAL.
+constexpr unsigned map_read_bit = 0x1;
+constexpr unsigned map_write_bit = 0x2;
+using buffer_storage_fn = void (*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, unsigned);
+using map_buffer_fn = void* (*)(ALuint, ALsizei, ALsizei, unsigned);
+using unmap_buffer_fn = void (*)(ALuint);
+
+struct buffer_mapping {
+    buffer_storage_fn storage = nullptr;
+    map_buffer_fn map = nullptr;
+    unmap_buffer_fn unmap = nullptr;
+
+    // The functions of the current context, or none where it cannot map.
+    static buffer_mapping find() {
+        buffer_mapping m;
+        if (!alIsExtensionPresent("AL_SOFTX_map_buffer") &&
+            !alIsExtensionPresent("AL_SOFT_map_buffer"))
+            return m;
+        m.storage = reinterpret_cast<buffer_storage_fn>(alGetProcAddress("alBufferStorageSOFT"));
+        m.map = reinterpret_cast<map_buffer_fn>(alGetProcAddress("alMapBufferSOFT"));
+        m.unmap = reinterpret_cast<unmap_buffer_fn>(alGetProcAddress("alUnmapBufferSOFT"));
+        if (!m.storage || !m.map || !m.unmap) m = buffer_mapping();
+        return m;
+    }
+    explicit operator bool() const { return storage != nullptr; }
+
+    // Storage for `frames` frames in `name`, mapped for writing (and reading, for a copy into a
+    // buffer of the exact length); null on any refusal, with the error cleared.
+    double* make(ALuint name, ALenum format, long long frames, int channels) const {
+        const long long bytes = frames * channels * static_cast<long long>(sizeof(double));
+        if (bytes <= 0 || bytes > INT_MAX) return nullptr;
+        alGetError();
+        storage(name, format, nullptr, static_cast<ALsizei>(bytes), sample_rate,
+                map_read_bit | map_write_bit);
+        if (alGetError() != AL_NO_ERROR) return nullptr;
+        void* at = map(name, 0, static_cast<ALsizei>(bytes), map_read_bit | map_write_bit);
+        if (alGetError() != AL_NO_ERROR || !at) return nullptr;
+        return static_cast<double*>(at);
+    }
+};
+
+ALenum double_format(int channels) {
+    return channels > 1 ? AL_FORMAT_STEREO_DOUBLE_EXT : AL_FORMAT_MONO_DOUBLE_EXT;
+}
+
+// Decodes the file into OpenAL storage sized from the container's stated length. Returns the
+// buffer holding the samples (`first`, or a new one of the exact length when the stated length
+// was off), 0 when this way is not open to the file (nothing said: the caller decodes the
+// ordinary way), or -1 after a failure that was reported on standard error.
+long long load_mapped(const char* path, ALuint first, const buffer_mapping& mapping) {
+    audio_decoder decoder;
+    int channels = 0;
+    if (decoder.open(path, false, &channels) != 0) return 0;
+    const long long stated = decoder.stated_frames();
+    const ALenum format = double_format(channels);
+    double* into = mapping.make(first, format, stated, channels);
+    if (!into) return 0;
+
+    const size_t width = static_cast<size_t>(channels);
+    long long filled = 0;
+    // Frames beyond the stated length; the decoder's estimate is within a few frames.
+    std::vector<double> beyond;
+    bool no_room = false;
+    const audio_decoder::sink keep = [&](const double* samples, int frames) {
+        const long long fit = std::min<long long>(frames, stated - filled);
+        std::memcpy(into + filled * width, samples,
+                    static_cast<size_t>(fit) * width * sizeof(double));
+        filled += fit;
+        if (fit < frames) {
+            try {
+                beyond.insert(beyond.end(), samples + fit * width, samples + frames * width);
+            } catch (const std::bad_alloc&) {
+                no_room = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    decoder.decode(0, keep);
+    const long long extra = static_cast<long long>(beyond.size() / width);
+    if (decoder.out_of_memory() || no_room) {
+        mapping.unmap(first);
+        std::fprintf(stderr, "Not enough memory to decode file '%s'\n", path);
+        return -1;
+    }
+    if (filled == stated && extra == 0) {
+        mapping.unmap(first);
+        return first;
+    }
+    // The stated length was off: the samples move to a buffer of the length decoded.
+    const long long total = filled + extra;
+    ALuint exact = 0;
+    alGetError();
+    alGenBuffers(1, &exact);
+    double* to =
+        alGetError() == AL_NO_ERROR ? mapping.make(exact, format, total, channels) : nullptr;
+    if (to) {
+        std::memcpy(to, into, static_cast<size_t>(filled) * width * sizeof(double));
+        if (extra) std::memcpy(to + filled * width, beyond.data(), beyond.size() * sizeof(double));
+        mapping.unmap(exact);
+    }
+    mapping.unmap(first);
+    if (to) return exact;
+    if (exact) alDeleteBuffers(1, &exact);
+    // An empty or tiny file (no storage of length 0 can be mapped) is loaded the ordinary way.
+    return 0;
+}
 
 // OpenAL Soft's own default is 255 mono and 1 stereo source per device. We ask for at least as
 // many as every pool alive may hold at once, plus room for sounds outside pools, each of them
@@ -175,15 +292,6 @@ bool sound3d::load(const std::string& filename) {
         return true;
     }
 
-    double* decoded = nullptr;
-    int frames = 0;
-    int channels = 0;
-    if (decode_audio_file(filename.c_str(), &decoded, &frames, &channels) != 0) {
-        log("Error!");
-        return false;
-    }
-    std::unique_ptr<double, free_deleter> samples(decoded);
-
     alGetError();
     ALuint name = 0;
     alGenBuffers(1, &name);
@@ -193,19 +301,34 @@ bool sound3d::load(const std::string& filename) {
     }
     al_buffer buffer(name);
 
-    const ALenum format = channels > 1 ? AL_FORMAT_STEREO_DOUBLE_EXT : AL_FORMAT_MONO_DOUBLE_EXT;
-    // OpenAL takes the byte count as an int: longer files (about 50 stereo minutes) are refused
-    // rather than handed over with a size that wrapped around.
-    const long long bytes = static_cast<long long>(frames) * channels * sizeof(double);
-    alGetError();
-    if (bytes <= INT_MAX)
-        alBufferData(buffer.get(), format, samples.get(), static_cast<ALsizei>(bytes), sample_rate);
-    if (bytes > INT_MAX || alGetError() != AL_NO_ERROR) {
-        log("Error loading buffer!");
+    const buffer_mapping mapping = buffer_mapping::find();
+    const long long mapped = mapping ? load_mapped(filename.c_str(), buffer.get(), mapping) : 0;
+    if (mapped < 0) {
+        log("Error!");
         return false;
     }
-    // OpenAL keeps its own copy of the samples.
-    samples.reset();
+    if (mapped > 0) buffer.reset(static_cast<ALuint>(mapped));
+    if (mapped == 0) {
+        double* decoded = nullptr;
+        int frames = 0;
+        int channels = 0;
+        if (decode_audio_file(filename.c_str(), &decoded, &frames, &channels) != 0) {
+            log("Error!");
+            return false;
+        }
+        std::unique_ptr<double, free_deleter> samples(decoded);
+        // OpenAL takes the byte count as an int: longer files (about 50 stereo minutes) are
+        // refused rather than handed over with a size that wrapped around.
+        const long long bytes = static_cast<long long>(frames) * channels * sizeof(double);
+        alGetError();
+        if (bytes <= INT_MAX)
+            alBufferData(buffer.get(), double_format(channels), samples.get(),
+                         static_cast<ALsizei>(bytes), sample_rate);
+        if (bytes > INT_MAX || alGetError() != AL_NO_ERROR) {
+            log("Error loading buffer!");
+            return false;
+        }
+    }
     const ALuint stored = buffer.release();
     buffers[filename] = stored;
 

@@ -1,7 +1,7 @@
 -- An HTTP server on 127.0.0.1 whose answers attack the house download, run with luajit and
 -- LuaSocket.
 --
---   luajit hostile_house_server.lua MODE PORTFILE [DNS ADDRESS]
+--   luajit hostile_house_server.lua MODE PORTFILE [ARGUMENT]
 --
 -- MODE:
 --   chunk_7fffffff  a chunked answer whose one chunk claims 0x7fffffff bytes, then sends them
@@ -13,7 +13,9 @@
 --   redirect_good   a 302 to a relative address on the same server, which then sends a house
 --                   with the one room "tower" in chunks (the one mode that gives a house)
 --   redirect_loop   a 302 back to the same address, every time, with a short page
---   silent_dns      a name server (UDP port 53 of DNS ADDRESS) that never answers; no HTTP
+--   moved           a 301 to the address ARGUMENT, as a server moved to HTTPS sends
+--   silent_dns      a name server (UDP port 53 of the address ARGUMENT) that never answers; no
+--                   HTTP
 -- Writes the port it listens on to PORTFILE once it accepts connections, and the first line of
 -- each request to PORTFILE.requests. Serves one client at a time; gives up by itself after two
 -- minutes.
@@ -22,8 +24,8 @@ local socket = require("socket")
 package.path = arg[0]:gsub("[^/]*$", "") .. "?.lua;" .. package.path
 local listening = require("house_server_port")
 
-local mode, port_file, dns_address = arg[1], arg[2], arg[3]
-assert(mode and port_file, "usage: hostile_house_server.lua MODE PORTFILE [DNS ADDRESS]")
+local mode, port_file, argument = arg[1], arg[2], arg[3]
+assert(mode and port_file, "usage: hostile_house_server.lua MODE PORTFILE [ARGUMENT]")
 
 local give_up = socket.gettime() + 120
 local function over() return socket.gettime() > give_up end
@@ -130,13 +132,18 @@ function answers.redirect_loop(client)
     "\r\nMoved")
 end
 
+function answers.moved(client)
+  client:send("HTTP/1.1 301 Moved Permanently\r\nLocation: " .. argument ..
+    "\r\nContent-Length: 0\r\n\r\n")
+end
+
 answers.redirect_silent = redirect_to(never_answer)
 answers.redirect_trickle = redirect_to(trickle)
 
 if mode == "silent_dns" then
-  assert(dns_address, "silent_dns needs the address to listen on")
+  assert(argument, "silent_dns needs the address to listen on")
   local udp = assert(socket.udp())
-  assert(udp:setsockname(dns_address, 53))
+  assert(udp:setsockname(argument, 53))
   publish(53)
   udp:settimeout(0.5)
   while not over() do udp:receive() end

@@ -856,6 +856,57 @@ house_stuck() {
   _house_server stuck stuck_house_server.lua "$1" "$SCRATCH/stuck.port"
 }
 
+# tls_certificates: in $SCRATCH/tls, a certificate authority of this test alone (ca.pem) and
+# certificates with the key server.key: good.pem for localhost and 127.0.0.1 and expired.pem,
+# both signed by it; elsewhere.pem, signed by it for another name only; self.pem, signed by
+# itself. Nothing trusts the authority unless told: the program is, through SSL_CERT_FILE.
+tls_certificates() {
+  local d=$SCRATCH/tls
+  mkdir -p "$d"
+  _openssl() { openssl "$@" </dev/null >>"$d/openssl.log" 2>&1 || fail "openssl $1: $(cat "$d/openssl.log")"; }
+  local ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  _openssl req -x509 "${ec[@]}" -keyout "$d/ca.key" -out "$d/ca.pem" -days 2 \
+    -subj "/CN=Gloam Manor test authority"
+  _openssl req "${ec[@]}" -keyout "$d/server.key" -out "$d/server.csr" -subj /CN=localhost
+  printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >"$d/here.ext"
+  printf 'subjectAltName=DNS:elsewhere.gloam-manor.test\n' >"$d/elsewhere.ext"
+  local sign=(x509 -req -in "$d/server.csr" -CA "$d/ca.pem" -CAkey "$d/ca.key")
+  _openssl "${sign[@]}" -set_serial 1 -days 2 -extfile "$d/here.ext" -out "$d/good.pem"
+  # Valid until a day before it was made.
+  _openssl "${sign[@]}" -set_serial 2 -days -1 -extfile "$d/here.ext" -out "$d/expired.pem"
+  _openssl "${sign[@]}" -set_serial 3 -days 2 -extfile "$d/elsewhere.ext" -out "$d/elsewhere.pem"
+  _openssl req -x509 -key "$d/server.key" -out "$d/self.pem" -days 2 -subj /CN=localhost \
+    -addext subjectAltName=DNS:localhost,IP:127.0.0.1
+}
+
+# tls_serve NAME CERT: serve the files of $SCRATCH/tls/NAME/ over HTTPS on 127.0.0.1 with the
+# certificate $SCRATCH/tls/CERT.pem (made by tls_certificates); each file holds a whole HTTP
+# reply, sent as it is. Sets TLS_PORT. The server logs each file asked for to
+# $SCRATCH/tls/NAME.log as "FILE:name".
+tls_serve() {
+  local name=$1 d=$SCRATCH/tls pid i
+  mkdir -p "$d/$1"
+  (cd "$d/$1" && exec openssl s_server -accept 127.0.0.1:0 -cert "$d/$2.pem" \
+    -key "$d/server.key" -HTTP </dev/null >"$d/$name.log" 2>&1) &
+  pid=$!
+  on_exit "_stop_pid $pid"
+  TLS_PORT=
+  for ((i = 0; i < 200; i++)); do
+    TLS_PORT=$(sed -n 's/^ACCEPT .*:\([0-9]*\)$/\1/p' "$d/$name.log")
+    [ -n "$TLS_PORT" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "openssl s_server died: $(cat "$d/$name.log")"
+    _nap 0.05
+  done
+  [ -n "$TLS_PORT" ] || fail "openssl s_server did not start: $(cat "$d/$name.log")"
+}
+
+# tls_reply NAME FILE BODY: the file FILE of server NAME, a 200 reply carrying BODY.
+tls_reply() {
+  mkdir -p "$SCRATCH/tls/$1"
+  printf 'HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s' \
+    "${#3}" "$3" >"$SCRATCH/tls/$1/$2"
+}
+
 # house_saved_at: when the house was last saved, in seconds since the epoch.
 house_saved_at() { stat -c %.9Y "$(house_file)"; }
 

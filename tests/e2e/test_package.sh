@@ -49,8 +49,8 @@ recommends=$(field Recommends | names)
 # What the program links (from dpkg-shlibdeps) and what it loads or reads at run time.
 for pattern in 'liballegro5\.[0-9]+' 'liballegro-audio5\.[0-9]+' 'liballegro-acodec5\.[0-9]+' \
   'libopenal1' 'libavformat[0-9]+' 'libavcodec[0-9]+' 'libavutil[0-9]+' 'libswresample[0-9]+' \
-  'libspeechd[0-9]+' 'libluajit-5\.1-[0-9]+' 'libc6' 'lua-socket' 'lua-filesystem' 'libopenal-data' \
-  'speech-dispatcher'; do
+  'libspeechd[0-9]+' 'libluajit-5\.1-[0-9]+' 'libcurl4' 'libc6' 'lua-socket' 'lua-filesystem' \
+  'libopenal-data' 'speech-dispatcher' 'ca-certificates'; do
   grep -Eqx "$pattern" <<<"$depends" || fail "Depends lacks /$pattern/: $(field Depends)"
   echo "ok: depends on /$pattern/"
 done

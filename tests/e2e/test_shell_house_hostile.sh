@@ -56,10 +56,11 @@ for mode in chunk_7fffffff chunk_fffffffff; do
   serve_hostile "$mode"
   hostile "$mode" "$too_large"
 done
+# libcurl's own bounds: a header line of 100 KiB, 300 KiB of headers in one reply.
 serve_hostile endless_header
-hostile endless_header "Error in downloading house info header line longer than 8192 bytes!"
+hostile endless_header "Error in downloading house info header line too long, or out of memory!"
 serve_hostile many_headers
-hostile many_headers "Error in downloading house info more than 100 header lines!"
+hostile many_headers "Error in downloading house info Too large response headers: "
 serve_hostile redirect_silent
 hostile redirect_silent "Error in downloading house info timeout!"
 serve_hostile redirect_trickle
@@ -75,8 +76,8 @@ assert_eq "$(printf 'GET /gloam-manor-v2.json HTTP/1.1\nGET /moved/house.json HT
 assert_eq tower "$(room_names "$saved")" "the served house is saved"
 
 serve_hostile redirect_loop
-hostile redirect_loop "Error reading new house file! "
-# The first request and five redirects; the sixth answer's page is taken as the document.
+hostile redirect_loop "Error in downloading house info Maximum (5) redirects followed!"
+# The first request and five redirects; a sixth redirect ends the download.
 requests=$SCRATCH/hostile_redirect_loop.port.requests
 assert_eq 6 "$(grep -c '^GET /gloam-manor-v2.json HTTP/1.1' "$requests")" \
   "requests before the redirects stop"

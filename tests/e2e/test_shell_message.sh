@@ -12,7 +12,7 @@ cat >message.lua <<'LUA'
 tqx.game_window("Gloam message test", true)
 json = require("dkjson")
 require("lfs")
-package.loaded.house_http = {get = function() return nil, "offline" end}
+package.loaded.house_download = {get = function() return nil, "offline" end}
 require("globals")
 sr = tqx.screen_reader()
 kb = tqx.keyboard()

@@ -6,7 +6,7 @@ local t = require("testlib")
 json = require("dkjson")
 require("lfs")
 -- No network here: the house download fails the way an unreachable server does.
-package.loaded.house_http = {get = function(url)
+package.loaded.house_download = {get = function(url)
   requested_url = url
   return nil, "network is unreachable"
 end}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "binding/stack.h"
+#include "corelib/audio_file/avformat.h"
 #include "corelib/sound3d/sound3d.h"
 #include "lua_engine.h"
 #include "tests/unit/sound_files.h"
@@ -240,6 +241,80 @@ TEST(Sound3d, ObjectsShareOneDecodeUntilTheLastOneCloses) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(printed([&] { EXPECT_FALSE(next.load(shared)); }), "Error!");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open file '" + shared + "'\n");
+}
+
+// The bytes of the one buffer a fresh device holds (0 if it holds none or several).
+long long only_buffer_bytes() {
+    ALuint found = 0;
+    for (ALuint name = 1; name < 256; ++name) {
+        if (!alIsBuffer(name)) continue;
+        if (found) return 0;
+        found = name;
+    }
+    ALint bytes = 0;
+    if (found) alGetBufferi(found, AL_SIZE, &bytes);
+    return bytes;
+}
+
+// Rewrites the total sample count in a FLAC file's stream header (the low 36 bits of the eight
+// bytes from offset 18), as a damaged or hand-edited file may state a length it does not hold.
+bool state_flac_length(const std::string& file, unsigned long long total) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char b[8];
+    if (!f.seekg(18).read(reinterpret_cast<char*>(b), 8)) return false;
+    unsigned long long v = 0;
+    for (unsigned char c : b)
+        v = v << 8 | c;
+    v = (v & ~((1ULL << 36) - 1)) | total;
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        b[i] = static_cast<unsigned char>(v & 0xff);
+    return static_cast<bool>(f.seekp(18).write(reinterpret_cast<char*>(b), 8));
+}
+
+TEST(Sound3d, BufferHoldsExactlyTheDecodedSamples) {
+    // Long files are decoded straight into OpenAL's storage, sized from what the container says;
+    // where that is wrong the buffer must still end where the samples end.
+    struct Case {
+        const char* name;
+        const char* make;         // a shell command writing FILE
+        long long stated_samples; // written into the FLAC header afterwards, if above 0
+    };
+    const Case cases[] = {
+        {"WAV (its length is not planned on)", "sox -n -r 44100 -c 1 FILE.wav synth 1 sine 500", 0},
+        {"stereo Ogg Opus at 48 kHz",
+         "ffmpeg -v error -f lavfi -i sine=f=500:d=1.5 -ac 2 -ar 48000 -c:a libopus FILE.ogg", 0},
+        {"FLAC of its stated length", "sox -n -r 44100 -c 2 FILE.flac synth 1 sine 500", 0},
+        {"FLAC whose header claims twice its samples",
+         "sox -n -r 44100 -c 2 FILE.flac synth 1 sine 500", 88200},
+        {"FLAC whose header claims half its samples",
+         "sox -n -r 44100 -c 1 FILE.flac synth 1 sine 500", 22050},
+        {"FLAC of a few frames", "sox -n -r 44100 -c 1 FILE.flac synth 0.0002 sine 500", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string command = c.make;
+        const size_t at = command.find("FILE");
+        const size_t dot = command.find(' ', at);
+        const std::string file =
+            work->path("exact" + std::to_string(++n) + command.substr(at + 4, dot - at - 4));
+        command.replace(at, dot - at, "'" + file + "'");
+        ASSERT_TRUE(run(command));
+        if (c.stated_samples > 0)
+            ASSERT_TRUE(state_flac_length(file, static_cast<unsigned long long>(c.stated_samples)));
+        double* data = nullptr;
+        int frames = 0;
+        int channels = 0;
+        ASSERT_EQ(decode_audio_file(file.c_str(), &data, &frames, &channels, false), 0);
+        std::free(data);
+        {
+            sound3d s;
+            ASSERT_TRUE(s.load(file));
+            EXPECT_EQ(only_buffer_bytes(), static_cast<long long>(frames) * channels *
+                                               static_cast<long long>(sizeof(double)));
+        }
+        EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    }
 }
 
 TEST(Sound3d, HrtfByName) {
