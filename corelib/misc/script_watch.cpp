@@ -322,7 +322,7 @@ int exit_watched(lua_State* L) {
         lua_call(L, lua_gettop(L) - 1, 0);
         return 0;
     }
-    std::string status = lua_isnoneornil(L, 1)         ? std::string()
+    std::string status = lua_isnoneornil(L, 1)            ? std::string()
                          : lua_type(L, 1) == LUA_TBOOLEAN ? (lua_toboolean(L, 1) ? "true" : "false")
                          : lua_isnumber(L, 1)             ? std::to_string(lua_tointeger(L, 1))
                                                           : std::string("...");
@@ -359,7 +359,8 @@ void* allocate(void*, void* ptr, size_t old_size, size_t new_size) {
     }
     // Growth past the ceiling is refused before it is taken; the interpreter raises "not enough
     // memory" and the watch stops the call at its next look.
-    if (depth > 0 && new_size > old_size && held_bytes - old_size + new_size > memory_ceiling_bytes) {
+    if (depth > 0 && new_size > old_size &&
+        held_bytes - old_size + new_size > memory_ceiling_bytes) {
         growth_refused = true;
         return nullptr;
     }

@@ -96,8 +96,7 @@ void read_notes(int fd, notes& n) {
 }
 
 std::string sentence(const notes& n) {
-    if (n.playing.empty())
-        return "Gloam Manor stopped because of an error and has started again.";
+    if (n.playing.empty()) return "Gloam Manor stopped because of an error and has started again.";
     if (n.left) return "You left the game " + n.playing + ", and Gloam Manor has started again.";
     if (n.held)
         return "The game " + n.playing + " stopped answering, and Gloam Manor has started again.";
@@ -115,7 +114,8 @@ int run(int, char**) {
     struct sigaction action {};
     action.sa_handler = pass_on;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(sig, &action, nullptr);
     const pid_t supervisor_pid = getpid();
     int early_ends = 0;
     unsetenv(restarted_variable);
@@ -131,7 +131,8 @@ int run(int, char**) {
         if (pid == 0) {
             close(fds[0]);
             note_fd = fds[1];
-            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+                signal(sig, SIG_DFL);
             // The game goes with its supervisor, and leads a group of its own, so that a game
             // held for good takes the commands it started with it (script_watch.h).
             prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -153,7 +154,8 @@ int run(int, char**) {
         // What the game started and left behind goes with it.
         kill(-pid, SIGTERM);
         const bool faulted = WIFSIGNALED(status) && is_fault(WTERMSIG(status));
-        const bool held = WIFEXITED(status) && WEXITSTATUS(status) == script_watch::held_exit_status;
+        const bool held =
+            WIFEXITED(status) && WEXITSTATUS(status) == script_watch::held_exit_status;
         if (passed_on || !(faulted || held)) {
             if (WIFEXITED(status)) return WEXITSTATUS(status);
             const int sig = WTERMSIG(status);
@@ -163,8 +165,9 @@ int run(int, char**) {
         }
         early_ends = seconds_now() - started < early_end_seconds ? early_ends + 1 : 0;
         if (early_ends >= restart_limit) {
-            std::fprintf(stderr, "gloam-manor: the game failed %d times as it started; not "
-                                 "starting it again\n",
+            std::fprintf(stderr,
+                         "gloam-manor: the game failed %d times as it started; not "
+                         "starting it again\n",
                          restart_limit);
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
