@@ -13,6 +13,7 @@
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
+#include "corelib/allegro_stuff/sound_wait.h"
 #include "corelib/allegro_stuff/timer.h"
 #include "corelib/menu_helper/dir_children.h"
 #include "corelib/menu_helper/generic_menu.h"
@@ -258,7 +259,7 @@ void connect_engine_layers() {
     set_end_game_cleanup(&sound_cleanup);
     set_output_levels_hook(&set_output_levels);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
-    set_menu_stop_check(&script_watch::stop_asked);
+    set_wait_stop_check(&script_watch::stop_asked);
 }
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {

@@ -17,7 +17,6 @@
 namespace {
 
 const char* const mixer_name = "default";
-bool (*stop_check)() = nullptr;
 constexpr double intro_poll_time = 0.05;
 
 // The one place keys are decided: what a key-down does to the highlight.
@@ -74,7 +73,7 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     for (;;) {
         large_print::tend();
         // A guarded script told to stop (the player leaving a game) leaves its menu too.
-        if (stop_check && stop_check()) return ALLEGRO_KEY_ESCAPE;
+        if (wait_stop_asked()) return ALLEGRO_KEY_ESCAPE;
         if (!al_wait_for_event_timed(queue, &event, 0.5f)) {
             sound::tend_output();
             continue;
@@ -86,10 +85,6 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
 }
 
 } // namespace
-
-void set_menu_stop_check(bool (*asked)()) {
-    stop_check = asked;
-}
 
 dynamic_menu::dynamic_menu(unsigned int numberofitems)
     : wrap(false), allow_escape(false), select(nullptr), move(nullptr),

@@ -13,9 +13,6 @@ class sound;
 class screen_reader;
 class dynamic_menu;
 
-// Asked while a run waits for a key: true ends the run as Escape does (a script told to stop).
-void set_menu_stop_check(bool (*asked)());
-
 // Called when an item that has one is chosen; 1 lets the run return the position.
 typedef int (*menu_item_callback)(dynamic_menu* menu, int position, void* arg);
 // The whole-menu callback a caller may store; nothing calls it.

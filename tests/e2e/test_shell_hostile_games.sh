@@ -4,6 +4,12 @@
 # them damaged), one that clears the shell's globals, one that logs without end. Each is stopped
 # or refused like a failing game: the player hears why and its menu comes back. A game that
 # works hard but rests often plays to its end.
+# Then the cellar: games that would escape the watch (removing its hook, in a coroutine too),
+# change the world for the games after them (a strict _G, cleared library functions, a broken
+# tqx.rest, memory and open files kept in globals), end the program (os.exit), take a gigabyte at
+# once, never read a key, or wait in a long engine call. Each is stopped, or left by holding
+# Escape (a press stays the game's own), and the next game and Read instructions still work,
+# with the program's memory and open files back where they were.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -27,7 +33,7 @@ cat >"$(house_file)" <<'EOF2'
    {"name":"keeper","testing":false},{"name":"filer","testing":false},
    {"name":"exiter","testing":false},{"name":"huge","testing":false},
    {"name":"deaf","testing":false},{"name":"asker","testing":false},
-   {"name":"visitor","testing":false}]}]
+   {"name":"fader","testing":false},{"name":"visitor","testing":false}]}]
 EOF2
 cat >extras/spin <<'EOF2'
 function run_game_spin()
@@ -172,6 +178,13 @@ function run_game_asker()
     end
     tqx.rest(0.01)
   end
+end
+EOF2
+# Waits a minute in one engine call: a fade of the menu music.
+cat >extras/fader <<'EOF2'
+function run_game_fader()
+  sr:speak_any_interrupt("Fader fades.")
+  tqx.fade_extended(music, 0, -50, 60)
 end
 EOF2
 # What the games before it left behind: nothing.
@@ -344,7 +357,19 @@ forget_spoken; tap Escape
 wait_spoken_line "$list_intro"
 position=1
 
-played 11 visitor "The house is as it was."
+echo "--- a game in a long engine wait is left at once"
+to_game 11 fader
+forget_spoken; tap Return
+wait_spoken_line "Fader fades." 10
+forget_spoken
+hold Escape 2.5
+wait_spoken_line "You left the game." 3
+wait_spoken_line "$game_intro" 10
+forget_spoken; tap Escape
+wait_spoken_line "$list_intro"
+position=1
+
+played 12 visitor "The house is as it was."
 rss_after=$(rss_kb)
 fds_after=$(fds)
 echo "figures: after the cellar: $rss_after kB in use, $fds_after open files"
