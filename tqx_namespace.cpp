@@ -107,6 +107,18 @@ template <class T, class R, class... A, R (T::*M)(A...)> struct resting_call<M> 
     }
 };
 
+// Pushes what a download gave, as house_download.get returns it.
+int push_house_download(lua_State* L, const house_download_result& got) {
+    if (!got.ok) {
+        lua_pushnil(L);
+        lua_pushlstring(L, got.problem.data(), got.problem.size());
+        return 2;
+    }
+    lua_pushlstring(L, got.body.data(), got.body.size());
+    lua_pushnumber(L, static_cast<lua_Number>(got.status));
+    return 2;
+}
+
 // house_download.get(url): the house document's text and the reply's HTTP status, or nil and why
 // not. The download is one of the engine's blocking waits.
 int house_download_get(lua_State* L) {
@@ -119,20 +131,73 @@ int house_download_get(lua_State* L) {
         script_watch::resting resting;
         got = house_download(std::string(url, length));
     }
-    if (!got.ok) {
-        lua_pushnil(L);
-        lua_pushlstring(L, got.problem.data(), got.problem.size());
-        return 2;
+    return push_house_download(L, got);
+}
+
+constexpr const char* pending_download_type = "house_download.pending";
+
+house_download_pending* check_pending_download(lua_State* L) {
+    auto** held =
+        static_cast<house_download_pending**>(luaL_checkudata(L, 1, pending_download_type));
+    if (!*held) luaL_argerror(L, 1, "download already closed");
+    return *held;
+}
+
+// house_download.start(url): the same download, begun on a thread of its own; its :wait() returns
+// what get would have, :done() whether it has ended.
+int house_download_start(lua_State* L) {
+    size_t length = 0;
+    const char* url = luaL_checklstring(L, 1, &length);
+    auto** held = static_cast<house_download_pending**>(lua_newuserdata(L, sizeof(void*)));
+    *held = nullptr;
+    luaL_getmetatable(L, pending_download_type);
+    lua_setmetatable(L, -2);
+    // An address with a NUL in it is never handed on: it would name another address.
+    *held = new house_download_pending(std::memchr(url, '\0', length) ? std::string()
+                                                                      : std::string(url, length));
+    return 1;
+}
+
+int pending_download_done(lua_State* L) {
+    lua_pushboolean(L, check_pending_download(L)->done());
+    return 1;
+}
+
+int pending_download_wait(lua_State* L) {
+    house_download_pending* pending = check_pending_download(L);
+    house_download_result got;
+    {
+        script_watch::resting resting;
+        got = pending->wait();
     }
-    lua_pushlstring(L, got.body.data(), got.body.size());
-    lua_pushnumber(L, static_cast<lua_Number>(got.status));
-    return 2;
+    return push_house_download(L, got);
+}
+
+int pending_download_gc(lua_State* L) {
+    auto** held =
+        static_cast<house_download_pending**>(luaL_checkudata(L, 1, pending_download_type));
+    delete *held;
+    *held = nullptr;
+    return 0;
 }
 
 int open_house_download(lua_State* L) {
-    lua_createtable(L, 0, 1);
+    if (luaL_newmetatable(L, pending_download_type)) {
+        lua_createtable(L, 0, 2);
+        lua_pushcfunction(L, &pending_download_done);
+        lua_setfield(L, -2, "done");
+        lua_pushcfunction(L, &pending_download_wait);
+        lua_setfield(L, -2, "wait");
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, &pending_download_gc);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 2);
     lua_pushcfunction(L, &house_download_get);
     lua_setfield(L, -2, "get");
+    lua_pushcfunction(L, &house_download_start);
+    lua_setfield(L, -2, "start");
     return 1;
 }
 

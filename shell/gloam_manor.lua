@@ -34,6 +34,8 @@ else
   kb = nil
   logoSound = nil
 end
+-- The menus need the house: what is left of its download's deadline is waited for here.
+finish_house()
 
 main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
   "Read instructions", "Credits", "Settings", "exit"}, {})

@@ -256,6 +256,7 @@ local data_path = tqx.get_data_path("3QX Solutions", "Gloam Manor")
 if string.sub(data_path, 1, 1) ~= "/" then data_path = nil end
 local saved_house = data_path and data_path .. "house.json"
 
+local saved_text
 f = saved_house and io.open(saved_house, "r")
 if f then
   contents = f:read("*a") or ""
@@ -263,40 +264,62 @@ if f then
   new_house, err = house_from_text(contents)
   if new_house then
     default_house = new_house
+    saved_text = contents
   else
     tqx.log("Error reading saved house file! " .. tostring(err) .. "\n")
   end
 end
 
--- GETs the house document: its text, or nil and why not. The engine's download (HTTP or HTTPS,
--- certificates checked) bounds it whole, whatever the server sends.
-local function download_house(url)
-  return require("house_download").get(url)
+-- Saves the house the menus will use, for the starts to come: the text given (the saved house as
+-- it was read), else the house encoded. True when it was written.
+local function save_house(text)
+  str = text or json.encode(house, {})
+  if data_path then house_data.make_dirs(data_path) end
+  return (str and data_path and house_data.save(saved_house, str)) and true or false
 end
 
--- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is one
--- more failure.
-local fetched
-fetched, a, b = pcall(download_house, json_url)
-if not fetched then a, b = nil, a end
-if a == nil then
-  tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
-else
-  new_house, err = house_from_text(a)
-  if new_house then
-    default_house = new_house
-  else
-    tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
-  end
-end
-
+-- The house document is fetched by the engine (HTTP or HTTPS, certificates checked, bounded
+-- whole whatever the server sends), on a thread of its own from here on, so the logo never waits
+-- for the network; finish_house takes it when the menus need it. Until then the house is the saved
+-- or built-in one, saved now so that a damaged saved house is replaced whatever the network does.
+local downloads = require("house_download")
+local started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
+if not started then pending = nil end
 house = default_house
+local saved_before = save_house(saved_text)
 
-str = json.encode(house, {})
-if data_path then house_data.make_dirs(data_path) end
-if not (str and data_path and house_data.save(saved_house, str)) then
-  tqx.log("Could not write house file!\n")
+local house_finished = false
+function finish_house()
+  if house_finished then return end
+  house_finished = true
+  -- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is
+  -- one more failure.
+  local fetched
+  if pending then
+    fetched, a, b = pcall(pending.wait, pending)
+  else
+    fetched, a, b = pcall(downloads.get, json_url)
+  end
+  pending = nil
+  if not fetched then a, b = nil, a end
+  local saved = saved_before
+  if a == nil then
+    tqx.log("Error in downloading house info " .. tostring(b) .. "!\n")
+  else
+    new_house, err = house_from_text(a)
+    if new_house then
+      default_house = new_house
+      house = default_house
+      saved = save_house()
+    else
+      tqx.log("Error reading new house file! " .. tostring(err) .. "\n")
+    end
+  end
+  -- Said after the download's own line, as a start that downloads first and then saves says it.
+  if not saved then tqx.log("Could not write house file!\n") end
 end
+-- A stand-in without a background download (the runner's, the tests') is asked at once, as before.
+if not pending then finish_house() end
 
 function display_file(filename)
   fileContents = {}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <curl/curl.h>
 
@@ -180,4 +181,38 @@ house_download_result house_download(const std::string& url) {
     result.ok = true;
     result.body = std::move(t.body);
     return result;
+}
+
+house_download_pending::house_download_pending(const std::string& url) {
+    // libcurl's global start is made here, on the caller's thread, before any download runs.
+    if (!libcurl_ready()) {
+        result.problem = "the network library did not start";
+        finished = true;
+        return;
+    }
+    try {
+        worker = std::thread([this, url] {
+            result = house_download(url);
+            finished = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the download runs now, as the blocking one does.
+        result = house_download(url);
+        finished = true;
+    }
+}
+
+house_download_pending::~house_download_pending() {
+    if (worker.joinable()) worker.join();
+}
+
+house_download_result house_download_pending::wait() {
+    if (worker.joinable()) worker.join();
+    if (taken) {
+        house_download_result none;
+        none.problem = "the download's result was taken already";
+        return none;
+    }
+    taken = true;
+    return std::move(result);
 }
