@@ -4,7 +4,8 @@
 # server that never answers), and a crash of the shell itself. The supervisor starts the game again straight into
 # the main menu, without the logo, with one sentence that names the game; the house and the log
 # of the crashed run are kept, and what a held game started is gone. A request to a server that
-# never answers fails within the request's own bound, and the player stays in the game's menu.
+# never answers fails within the request's own bound, and the player stays in the game's menu. A
+# game that crashes three times as it starts is not started again.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -189,3 +190,14 @@ PROGRAM_WINDOW=
 find_window >/dev/null || fail "the game did not start again"
 wait_spoken_line "Single game play" 10
 quit_game
+
+echo "--- a game that crashes as it starts is not started for ever"
+start_game
+for i in 1 2 3; do
+  ((i == 1)) || { PROGRAM_WINDOW=; find_window >/dev/null || fail "start $i: no window"; }
+  kill -SEGV "$(program_pid)"
+  sleep 0.5
+done
+expect_exit 139 15 "the program after three crashes at its start"
+grep -q "the game failed 3 times as it started; not starting it again" "$PROGRAM_ERR" ||
+  fail "the reason on standard error: $(cat "$PROGRAM_ERR")"
