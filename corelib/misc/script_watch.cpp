@@ -206,7 +206,8 @@ void tick(void*, lua_State* L, int, int) {
         held_hook(text, leave_asked);
     else
         log_held(text);
-    std::fflush(nullptr);
+    // Nothing else is flushed (the log flushes every line): the script may be blocked inside a
+    // stream's lock, reading the standard input, say.
     // A process that leads its own group (as the game does under its supervisor) takes the
     // script's children with it: a command it waits on would otherwise outlive it.
     if (getpgrp() == getpid()) {
