@@ -39,9 +39,10 @@ for _, case in ipairs(unhooked) do
     tostring(err) .. ")")
   t.truthy(seconds < 8, case[1] .. ": stopped after about 5 s, took " .. seconds)
 end
+
 -- What no hook reaches ends the process a few seconds past the bound, with the reason in the
 -- log: a long call into C, a loop in a finalizer, a command waited on (which a process that
--- leads its own group ends with it).
+-- leads its own group ends with it), a read of the standard input.
 local host = tqx.arg[1]
 local held = {
   {"a long call into C",
@@ -50,6 +51,8 @@ local held = {
     'local p = newproxy(true) getmetatable(p).__gc = function() while true do end end ' ..
     'p = nil collectgarbage() collectgarbage()'},
   {"a blocking call", 'os.execute("sleep 30")'},
+  -- Blocked inside the standard input's lock: a FIFO opened for reading and writing never ends.
+  {"a read of the standard input", 'io.read()', "mkfifo in.fifo && exec <>in.fifo && "},
 }
 for i, case in ipairs(held) do
   local dir = os.getenv("TEST_SCRATCH") .. "/held" .. i
@@ -58,7 +61,8 @@ for i, case in ipairs(held) do
   script:write("tqx.guarded_call(function() " .. case[2] .. " end)\nprint('came back')\n")
   script:close()
   local c = clock()
-  local run = io.popen("cd " .. dir .. " && setsid -w " .. host .. " held.lua 2>&1; echo status $?")
+  local run = io.popen("cd " .. dir .. " && " .. (case[3] or "") .. "setsid -w " .. host ..
+    " held.lua 2>&1; echo status $?")
   local out = run:read("*a")
   run:close()
   local seconds = c.count / 1000
