@@ -205,12 +205,13 @@ local function run_caught(game_name)
   end)}
   guest.restore(world)
   world = nil
-  tqx.playing("")
-  -- What the game made is released now, its finalizers watched like the game itself.
+  -- What the game made is released now, its finalizers watched like the game itself (and named
+  -- after it, should one hold the program).
   guarded_call(function()
     collect()
     collect()
   end)
+  tqx.playing("")
   if results[1] then return "ok", unpack(results, 2, table.maxn(results)) end
   local err, kind = results[2], results[3]
   if err == run_ended then return "ended" end
