@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Minigames that crash the program or hold it where no hook reaches (the interpreter's own crash,
-# one long pattern match, loops in finalizers, blocking calls, a score posted with a long wait to a
+# one long pattern match, loops in finalizers (one run as the shell collects what the game left),
+# blocking calls, a score posted with a long wait to a
 # server that never answers), and a crash of the shell itself. The supervisor starts the game again straight into
 # the main menu, without the logo, with one sentence that names the game; the house and the log
 # of the crashed run are kept, and what a held game started is gone. A request to a server that
@@ -23,7 +24,8 @@ cat >"$(house_file)" <<'EOF2'
    {"name":"crasher","testing":false},{"name":"matcher","testing":false},
    {"name":"finalizer","testing":false},{"name":"ffi finalizer","testing":false},
    {"name":"sleeper","testing":false},{"name":"commander","testing":false},
-   {"name":"poster","testing":false},{"name":"trickler","testing":false}]}]
+   {"name":"poster","testing":false},{"name":"trickler","testing":false},
+   {"name":"leaver","testing":false}]}]
 EOF2
 
 cat >extras/crasher <<'EOF2'
@@ -86,6 +88,16 @@ function run_game_trickler()
   local port = f:read("*l")
   f:close()
   http.request("http://127.0.0.1:" .. port .. "/score?points=3")
+end
+EOF2
+
+# Returns at once, leaving in a global an object whose finalizer never ends: it runs when the
+# shell collects what the game made.
+cat >extras/leaver <<'EOF2'
+function run_game_leaver()
+  left_behind = newproxy(true)
+  getmetatable(left_behind).__gc = function() while true do end end
+  return false
 end
 EOF2
 
@@ -170,6 +182,7 @@ forget_spoken; tap Escape
 wait_spoken_line "$list_intro"
 position=1
 crashes 8 trickler "The game trickler stopped answering$restarted"
+crashes 9 leaver "The game leaver stopped answering$restarted"
 
 echo "--- leaving a game held in a blocking call"
 to_game 5 sleeper
