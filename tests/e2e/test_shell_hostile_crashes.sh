@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Minigames that crash the program or hold it where no hook reaches (the interpreter's own crash,
-# one long pattern match, loops in finalizers (one run as the shell collects what the game left),
-# blocking calls, a score posted with a long wait to a
-# server that never answers), and a crash of the shell itself. The supervisor starts the game again straight into
-# the main menu, without the logo, with one sentence that names the game; the house and the log
-# of the crashed run are kept, and what a held game started is gone. A request to a server that
-# never answers fails within the request's own bound, and the player stays in the game's menu. A
-# game that crashes three times as it starts is not started again.
+# one long pattern match, loops in finalizers, one of them run as the shell collects what the
+# game left, blocking calls, a score posted with a long wait to a server that never answers), and
+# a crash of the shell itself. The supervisor starts the game again straight into the main menu,
+# without the logo, with one sentence that names the game; the house and the log of the crashed
+# run are kept, and what a held game started is gone. A request to a server that never answers
+# fails within the request's own bound, and the player stays in the game's menu. A game that
+# crashes three times as it starts is not started again.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
