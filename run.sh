@@ -2,7 +2,8 @@
 # One entry for players and developers:
 #   ./run.sh play   install what building and running needs, build, lay out out/game and start it
 #   ./run.sh test   that set-up and the test tools, then the whole test suite headless
-#   ./run.sh package  that set-up and the packaging tools, then out/gloam-manor_VERSION_ARCH.deb
+#   ./run.sh package  that set-up and the packaging tools, then the Debian packages, built through
+#                     debian/ as a distribution builds them, in out/debian/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +14,9 @@ case "$what" in
 esac
 
 bash tools/setup.sh "$what"
+if [ "$what" = package ]; then
+  exec bash packaging/debian_build.sh "${@:2}"
+fi
 # A player's build leaves the tests out; a folder configured by the tests keeps them.
 testing=OFF
 [ "$what" = test ] && testing=ON
@@ -20,9 +24,6 @@ if [ "$what" != test ] && grep -qs '^BUILD_TESTING:BOOL=ON$' out/CMakeCache.txt;
 cmake -S . -B out -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing >/dev/null
 cmake --build out -j "$(nproc)"
 
-if [ "$what" = package ]; then
-  exec cmake --build out --target package
-fi
 if [ "$what" = play ]; then
   cd out/game
   exec ./gloam-manor "${@:2}"

@@ -20,6 +20,7 @@
 #include "corelib/menu_helper/menu_helper.h"
 #include "corelib/misc/desktop.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/game_archive.h"
 #include "corelib/misc/game_window.h"
 #include "corelib/misc/house_download.h"
 #include "corelib/misc/resources_path.h"
@@ -64,6 +65,7 @@ void rest(double seconds) {
     // A rest of no time is no rest: a loop of them still holds the processor.
     if (!(seconds > 0)) return;
     script_watch::resting resting;
+    screen_reader::tend();
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
@@ -90,6 +92,46 @@ int rest_luabridge(lua_State* L) {
     rest(seconds);
     return 0;
 }
+
+// The namespace's version: a game states the lowest it needs, and a game that needs more than this
+// engine has is refused when a player adds it. One more whenever a name is added to tqx.
+int tqx_version = 1;
+
+// unpack_game(archive, folder): true, or false, the refusal's name and the entry refused.
+int unpack_game_luabridge(lua_State* L) {
+    std::string archive, folder;
+    {
+        binding::calling_scope scope("unpack_game", false);
+        if (lua_type(L, 1) != LUA_TSTRING) binding::type_error(L, 1, "string");
+        if (lua_type(L, 2) != LUA_TSTRING) binding::type_error(L, 2, "string");
+        archive = lua_tostring(L, 1);
+        folder = lua_tostring(L, 2);
+    }
+    archive_result result;
+    {
+        // Unpacking a large archive takes a while: the runaway watch counts it as a rest.
+        script_watch::resting resting;
+        result = unpack_game_archive(archive, folder);
+    }
+    if (result.refusal == archive_refusal::ok) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    lua_pushstring(L, refusal_name(result.refusal));
+    lua_pushlstring(L, result.entry.data(), result.entry.size());
+    return 3;
+}
+
+// A pool's play method with its file checked: nil or a table where the file belongs is an error
+// at the script's line (binding::file_name). Published in place of the plain method.
+template <auto M> struct file_checked;
+template <class T, class R, class... A, R (T::*M)(const std::string&, A...)>
+struct file_checked<M> {
+    static R call(T* obj, binding::file_name file, A... a) {
+        return (obj->*M)(file.text, std::forward<A>(a)...);
+    }
+};
 
 // The engine calls that block the script while they wait for time, keys or a sound: to the
 // runaway watch each counts as a rest. Published in place of the plain function or method.
@@ -335,6 +377,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("get_resources_path", &get_resources_path_luabridge)
         .add_function("copy_to_clipboard", &copy_luabridge)
         .add_variable("arg", &args, true)
+        .add_variable("version", &tqx_version, false)
         .add_function("game_window", &game_window_luabridge);
     // rest needs the calling script's own thread (rest_luabridge).
     lua_pushcfunction(L, &rest_luabridge);
@@ -342,6 +385,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
     script_watch::install(L);
+    lua_pushcfunction(L, &unpack_game_luabridge);
+    binding::raw_setfield(L, tqx.table(), "unpack_game");
 
     tqx.begin_class<screen_reader>("screen_reader")
         .add_constructor<>()
@@ -393,14 +438,15 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .end_class();
     tqx.begin_class<sound_pool>("sound_pool")
         .add_constructor<int>()
-        .add_function("play_stationary", &sound_pool::play_stationary)
-        .add_function("play_stationary_extended", &sound_pool::play_stationary_extended)
-        .add_function("play_1d", &sound_pool::play_1d)
-        .add_function("play_extended_1d", &sound_pool::play_extended_1d)
-        .add_function("play_2d", &sound_pool::play_2d)
-        .add_function("play_extended_2d", &sound_pool::play_extended_2d)
-        .add_function("play_3d", &sound_pool::play_3d)
-        .add_function("play_extended_3d", &sound_pool::play_extended_3d)
+        .add_function("play_stationary", &file_checked<&sound_pool::play_stationary>::call)
+        .add_function("play_stationary_extended",
+                      &file_checked<&sound_pool::play_stationary_extended>::call)
+        .add_function("play_1d", &file_checked<&sound_pool::play_1d>::call)
+        .add_function("play_extended_1d", &file_checked<&sound_pool::play_extended_1d>::call)
+        .add_function("play_2d", &file_checked<&sound_pool::play_2d>::call)
+        .add_function("play_extended_2d", &file_checked<&sound_pool::play_extended_2d>::call)
+        .add_function("play_3d", &file_checked<&sound_pool::play_3d>::call)
+        .add_function("play_extended_3d", &file_checked<&sound_pool::play_extended_3d>::call)
         .add_function("sound_is_active", &sound_pool::sound_is_active)
         .add_function("sound_is_playing", &sound_pool::sound_is_playing)
         .add_function("pause_sound", &sound_pool::pause_sound)
@@ -494,7 +540,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .end_class()
         .begin_class<sound_pool3d>("sound_pool3d")
         .add_constructor<int>()
-        .add_function("play_sound", &sound_pool3d::play_sound)
+        .add_function("play_sound", &file_checked<&sound_pool3d::play_sound>::call)
         .add_function("stop_sound", &sound_pool3d::stop_sound)
         .add_function("set_sound_position", &sound_pool3d::set_sound_position)
         .add_function("set_listener_ori", &sound_pool3d::set_listener_ori)
@@ -502,7 +548,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("set_hrtf", &sound_pool3d::set_hrtf)
         .add_function("set_listener_position", &sound_pool3d::set_listener_position)
         // For games, beyond the designed members above.
-        .add_function("play_sound_looping", &sound_pool3d::play_sound_looping)
+        .add_function("play_sound_looping", &file_checked<&sound_pool3d::play_sound_looping>::call)
         .add_function("sound_is_playing", &sound_pool3d::sound_is_playing)
         .add_function("set_sound_gain", &sound_pool3d::set_sound_gain)
         .add_function("sound_length", &sound_pool3d::sound_length)
@@ -550,7 +596,8 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
             .add_variable("say_menu_positions", &v.say_menu_positions, false)
             .add_variable("jump_by_first_letter", &v.jump_by_first_letter, false)
             .add_variable("remember_menu_places", &v.remember_menu_places, false)
-            .add_variable("rhythm_offset", &v.rhythm_offset, false);
+            .add_variable("rhythm_offset", &v.rhythm_offset, false)
+            .add_variable("check_online", &v.check_online, false);
         settings_ns.end_namespace();
     }
 

@@ -118,6 +118,23 @@ template <> struct stack<std::string> {
     }
 };
 
+// The file a pool plays: text, or a number as text. Anything else (a misspelt key of a table of
+// sounds gives nil) is a type error naming the script's line, where an empty name would only
+// fail without a word.
+struct file_name {
+    std::string text;
+};
+
+template <> struct stack<file_name> {
+    static file_name get(lua_State* L, int idx) {
+        const int t = lua_type(L, idx);
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) type_error(L, idx, "string");
+        size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return file_name{std::string(s, len)};
+    }
+};
+
 template <> struct stack<const char*> {
     static void push(lua_State* L, const char* v) {
         if (v)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Makes the fuzzers' seed files: short sounds in every format the game reads and house documents.
+# Makes the fuzzers' seed files: short sounds in every format the game reads, house documents,
+# what a speech service sends and shared games' files.
 #
 #   fuzz/make_seeds.sh OUTDIR
 #
 # OUTDIR/audio gets Opus, Vorbis, MP3, FLAC and WAV files (8-, 16-, 24-, 32-bit and float PCM,
-# mono and stereo); OUTDIR/house gets JSON documents, good and bad. The sounds are kept a fraction
-# of a second long: a small seed mutates and decodes fast.
+# mono and stereo); OUTDIR/house gets JSON documents, good and bad; OUTDIR/speech gets what a
+# speech service sends a client that greets it, speaks twice, cancels, sets its rate and asks it;
+# OUTDIR/archive gets shared games' files, plain and gzip-compressed tar, good and hostile. The
+# sounds are kept a fraction of a second long: a small seed mutates and decodes fast.
 set -euo pipefail
 
 if (($# != 1)); then
@@ -15,8 +18,10 @@ fi
 out=$1
 audio=$out/audio
 house=$out/house
-rm -rf "$audio" "$house"
-mkdir -p "$audio" "$house"
+speech=$out/speech
+archive=$out/archive
+rm -rf "$audio" "$house" "$speech" "$archive"
+mkdir -p "$audio" "$house" "$speech" "$archive"
 
 ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
 
@@ -53,3 +58,33 @@ printf '%s' '42' >"$house/number.json"
 # decode but cannot be written back.
 printf '%*s' 10000 '' | tr ' ' '[' >"$house/deep.json"
 printf '%s' '[{"name":"porch","games":[],[1]:2,true:3}]' >"$house/odd_keys.json"
+
+# The speech service: speech-dispatcher's own answers and reports, in order, out of order, a
+# refusal, and a report flood.
+greet='208 OK CLIENT NAME SET\r\n218 OK NOTIFICATION SET\r\n202 OK PRIORITY SET\r\n'
+queued() { printf '230 OK RECEIVING DATA\r\n225-%s\r\n225 OK MESSAGE QUEUED\r\n' "$1"; }
+report() { printf '%s-%s\r\n%s-1\r\n%s %s\r\n' "$1" "$2" "$1" "$1" "$3"; }
+{
+  printf "$greet"; queued 21; report 701 21 BEGIN; report 702 21 END; queued 22
+  report 701 22 BEGIN; printf '210 OK CANCELED\r\n'; report 703 22 CANCELED
+  printf '203 OK RATE SET\r\n251-10\r\n251 OK GET RETURNED\r\n'
+} >"$speech/in_order"
+{ printf "$greet"; report 702 21 END; queued 21; queued 22; report 702 22 END; } >"$speech/ended_first"
+{ printf "$greet"; printf '401 ERR MESSAGE EMPTY\r\n'; } >"$speech/refused"
+{ printf "$greet"; for i in 1 2 3 4 5 6 7 8; do report 701 "$i" BEGIN; done; } >"$speech/reports"
+
+# Shared games: a whole one, plain and compressed, and the shapes a hostile one takes.
+game=$(mktemp -d)
+mkdir "$game/sounds"
+printf '{"id":"web","version":"1","needs":{"tqx":1}}' >"$game/manifest.json"
+printf 'function run_game_web() return false end\n' >"$game/game.lua"
+head -c 300 "$audio/tone16.wav" >"$game/sounds/web.opus"
+ln -s /etc/passwd "$game/sounds/link.opus"
+mkfifo "$game/sounds/pipe.opus"
+tar --format=ustar -C "$game" -cf "$archive/game.tar" manifest.json game.lua sounds/web.opus
+gzip -9n <"$archive/game.tar" >"$archive/game.tar.gz"
+tar --format=ustar -C "$game" -cf "$archive/link.tar" manifest.json game.lua sounds/link.opus
+tar --format=ustar -C "$game" -cf "$archive/pipe.tar" manifest.json game.lua sounds/pipe.opus
+tar --format=pax -C "$game" -cf "$archive/pax.tar" manifest.json game.lua sounds
+tar --format=ustar -C "$game" --transform 's,^game.lua,../game.lua,' -cf "$archive/climbs.tar" manifest.json game.lua
+rm -rf "$game"

@@ -1,7 +1,18 @@
 # Installing the game and packing it as a Debian package.
 #
 #   cmake --install out --prefix DIR    the game laid out under DIR (relocatable)
-#   cmake --build out --target package  out/gloam-manor_VERSION_ARCH.deb
+#   cmake --install out --component C   one part of it: program (the program, its launcher and
+#                                       what the desktop reads), data (sounds, texts, minigames:
+#                                       the same on every architecture) or author (the minigame
+#                                       template, the testing game and the authors' tools)
+#   cmake --build out --target package  out/gloam-manor_VERSION_ARCH.deb, the program and its
+#                                       data in one package, for trying a build on this machine
+#
+# Debian's packages are built from debian/ (dpkg-buildpackage), one binary package per component.
+# The quick package takes its relations and description from debian/control, and the configure
+# step checks that debian/ carries this release's version and packaging/copyright, so the two
+# ways cannot drift apart. The release tarball (tools/release.sh) leaves debian/ out, as Debian
+# wants it; built from it alone, the game installs as ever, without the quick package.
 #
 # The layout follows Debian's games conventions: the launcher on the PATH in games/, the program
 # with its private lib/ in lib/games/gloam-manor/, the data every architecture shares in
@@ -97,6 +108,25 @@ string(REGEX REPLACE "\n$" "" GLOAM_METAINFO_RELEASES "${GLOAM_METAINFO_RELEASES
 if(GLOAM_VERSION STREQUAL "")
   message(FATAL_ERROR "packaging/changelog has no complete entry")
 endif()
+# The Debian package's version is this release's, with a Debian revision; its copyright file is
+# this one.
+set(GLOAM_DEBIAN "${CMAKE_SOURCE_DIR}/debian")
+if(EXISTS "${GLOAM_DEBIAN}/control")
+  file(STRINGS "${GLOAM_DEBIAN}/changelog" GLOAM_DEBIAN_HEADING LIMIT_COUNT 1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${GLOAM_DEBIAN}/changelog" "${GLOAM_DEBIAN}/control" "${GLOAM_DEBIAN}/copyright"
+    "${CMAKE_SOURCE_DIR}/packaging/copyright")
+  if(NOT GLOAM_DEBIAN_HEADING MATCHES "^gloam-manor \\(([^)]+)-[^-)]+\\)" OR
+     NOT CMAKE_MATCH_1 STREQUAL GLOAM_VERSION)
+    message(FATAL_ERROR "debian/changelog [${GLOAM_DEBIAN_HEADING}] is not of version ${GLOAM_VERSION}-N, "
+      "the newest of packaging/changelog")
+  endif()
+  file(SHA256 "${GLOAM_DEBIAN}/copyright" debian_copyright)
+  file(SHA256 "${CMAKE_SOURCE_DIR}/packaging/copyright" upstream_copyright)
+  if(NOT debian_copyright STREQUAL upstream_copyright)
+    message(FATAL_ERROR "debian/copyright differs from packaging/copyright: copy the one changed over the other")
+  endif()
+endif()
 
 # Times inside the package come from SOURCE_DATE_EPOCH: the caller's when set, else the newest
 # changelog entry's, so that the same commit always packs to the same bytes.
@@ -125,18 +155,34 @@ set(GLOAM_PACKAGING "${CMAKE_SOURCE_DIR}/packaging")
 set(GLOAM_PACKAGING_OUT "${CMAKE_BINARY_DIR}/packaging")
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# What names no component is the program's.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
+# Games for those who write games, not for every player: the template to start from, and the game
+# the house marks as still in testing. They are installed beside the others, by the authors'
+# package.
+set(GLOAM_AUTHOR_GAMES minigame_template spooky_jumble)
 
 # --- The program and the files laid beside it ---------------------------------------------------
 install(TARGETS gloam-manor RUNTIME DESTINATION "${GLOAM_PROGRAM_DIR}")
 install(DIRECTORY DESTINATION "${GLOAM_PROGRAM_DIR}/lib")
 
 # The same files the build lays into the game folder, from the same lists.
+set(GLOAM_SOUND_EXCLUDES "")
+foreach(game ${GLOAM_AUTHOR_GAMES})
+  list(APPEND GLOAM_SOUND_EXCLUDES PATTERN "${game}" EXCLUDE)
+  install(DIRECTORY "${GAME_DIR}/sounds/${game}" DESTINATION "${GLOAM_DATA_DIR}/sounds" COMPONENT author)
+endforeach()
 foreach(f ${RUNTIME_TEXTS} ${RUNTIME_EXTRAS})
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
   get_filename_component(sub "${rel}" DIRECTORY)
-  install(FILES "${f}" DESTINATION "${GLOAM_DATA_DIR}/${sub}")
+  set(component data)
+  if(rel MATCHES "^extras/([^/]+)$" AND CMAKE_MATCH_1 IN_LIST GLOAM_AUTHOR_GAMES)
+    set(component author)
+  endif()
+  install(FILES "${f}" DESTINATION "${GLOAM_DATA_DIR}/${sub}" COMPONENT ${component})
 endforeach()
-install(DIRECTORY "${GAME_DIR}/sounds" DESTINATION "${GLOAM_DATA_DIR}")
+install(DIRECTORY "${GAME_DIR}/sounds" DESTINATION "${GLOAM_DATA_DIR}" COMPONENT data
+  ${GLOAM_SOUND_EXCLUDES})
 
 # lib/games/gloam-manor/NAME -> ../../../share/games/gloam-manor/NAME for each top-level entry.
 file(RELATIVE_PATH GLOAM_DATA_FROM_PROGRAM "/${GLOAM_PROGRAM_DIR}" "/${GLOAM_DATA_DIR}")
@@ -195,33 +241,87 @@ install(FILES "${GLOAM_PACKAGING_OUT}/gloam-manor.6.gz" DESTINATION share/man/ma
 install(FILES "${GLOAM_PACKAGING}/copyright" "${GLOAM_PACKAGING_OUT}/changelog.gz"
   DESTINATION share/doc/gloam-manor)
 
+include("${GLOAM_PACKAGING}/author.cmake")
+
+if(NOT EXISTS "${GLOAM_DEBIAN}/control")
+  message(STATUS "No debian/ (a release tarball): the quick package target is left out")
+  return()
+endif()
+
+# --- debian/control: what the Debian package of the program declares -----------------------------
+# gloam_control_field(VAR PACKAGE FIELD): the field of that binary package's stanza, its lines
+# joined; relations on the package's siblings and substitution variables (which debhelper fills
+# in) left out.
+file(READ "${GLOAM_DEBIAN}/control" GLOAM_CONTROL)
+function(gloam_control_field var package field)
+  string(REGEX MATCH "\nPackage: ${package}\n.*" stanza "${GLOAM_CONTROL}")
+  string(REGEX REPLACE "\n\n.*" "" stanza "${stanza}")
+  if(NOT stanza MATCHES "\n${field}:([^\n]*(\n[ \t][^\n]*)*)")
+    message(FATAL_ERROR "debian/control: no ${field} for ${package}")
+  endif()
+  set(value "${CMAKE_MATCH_1}")
+  if(field STREQUAL "Description")
+    set(${var} "${value}" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "\n[ \t]+" " " value "${value}")
+  string(REPLACE "," ";" items "${value}")
+  set(kept "")
+  foreach(item IN LISTS items)
+    string(STRIP "${item}" item)
+    if(item STREQUAL "" OR item MATCHES "^\\$\\{" OR item MATCHES "^gloam-manor")
+      continue()
+    endif()
+    list(APPEND kept "${item}")
+  endforeach()
+  string(REPLACE ";" ", " kept "${kept}")
+  set(${var} "${kept}" PARENT_SCOPE)
+endfunction()
+gloam_control_field(GLOAM_DEPENDS gloam-manor Depends)
+gloam_control_field(GLOAM_RECOMMENDS gloam-manor Recommends)
+gloam_control_field(GLOAM_DESCRIPTION gloam-manor Description)
+# The synopsis on the first line; the long description's lines without their leading space, " ."
+# an empty line.
+string(REPLACE ";" "\\;" GLOAM_DESCRIPTION "${GLOAM_DESCRIPTION}")
+string(REPLACE "\n" ";" GLOAM_DESCRIPTION "${GLOAM_DESCRIPTION}")
+list(POP_FRONT GLOAM_DESCRIPTION GLOAM_SUMMARY)
+string(STRIP "${GLOAM_SUMMARY}" GLOAM_SUMMARY)
+set(GLOAM_LONG_DESCRIPTION "")
+foreach(line IN LISTS GLOAM_DESCRIPTION)
+  string(REGEX REPLACE "^ " "" line "${line}")
+  if(line STREQUAL ".")
+    set(line "")
+  endif()
+  if(NOT GLOAM_LONG_DESCRIPTION STREQUAL "")
+    string(APPEND GLOAM_LONG_DESCRIPTION "\n")
+  endif()
+  string(APPEND GLOAM_LONG_DESCRIPTION "${line}")
+endforeach()
+
 # --- The Debian package -------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gloam-manor)
 set(CPACK_PACKAGE_VERSION "${GLOAM_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio game of Halloween minigames in a haunted house")
-set(CPACK_PACKAGE_DESCRIPTION
-"Gloam Manor is an audio game for blind and visually impaired players: a
-collection of Halloween minigames arranged in the rooms of a haunted house.
-Everything is told with sound and synthesized speech: menus speak their
-items through speech-dispatcher, and positional and HRTF sound tells the
-player where things are. Start it from the desktop's menu or with the
-command gloam-manor.")
+# The program and its data; the authors' part is left out, as Debian's player package leaves it.
+set(CPACK_COMPONENTS_ALL program data)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${GLOAM_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${GLOAM_LONG_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "3QX Solutions <games@3qx.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLOAM_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what dpkg-shlibdeps finds in the program (libcurl among it): the Lua modules it loads
-# at run time, OpenAL's HRTF data sets, and the certificates that the house download over HTTPS
-# checks servers against.
-# The menus exist only as speech: speech-dispatcher is needed, a voice for it recommended.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "lua-socket, lua-filesystem, libopenal-data, speech-dispatcher, fonts-dejavu-core, ca-certificates")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "speech-dispatcher-espeak-ng | speech-dispatcher-espeak | speech-dispatcher-flite | speech-dispatcher-festival, xdg-utils")
+# Added to what dpkg-shlibdeps finds in the program (libcurl among it), as debian/control has it:
+# the Lua modules it loads at run time, OpenAL's HRTF data sets, the large print's font, and the
+# certificates that the house download over HTTPS checks servers against; the menus exist only as
+# speech, so speech-dispatcher is needed and a voice for it recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${GLOAM_DEPENDS}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${GLOAM_RECOMMENDS}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # cpack reads this when it runs, so that a package made later, or again, carries the same times.

@@ -86,6 +86,7 @@ end
 
 local minigame_file = require("minigame_file")
 local underscored = minigame_file.id
+local added_games = require("added_games")
 
 local keys = tqx.keys
 
@@ -139,14 +140,37 @@ local function with_cues(menu)
   return menu
 end
 
+-- A house game the player could be offered but whose file is missing is named in the log, once
+-- a run: most often the house names it by its id ("cobweb_sweep") where the file bears its
+-- name ("cobweb sweep").
+local missing_told = {}
+
+local function tell_missing(game_name, files)
+  if missing_told[game_name] then return end
+  missing_told[game_name] = true
+  local line = "The house lists the game " .. game_name .. ", but extras/ has no file " ..
+    game_name
+  for _, file in ipairs(files) do
+    if file ~= game_name and underscored(file) == underscored(game_name) then
+      line = line .. " (its file is " .. file .. ": the house must name the game by its file)"
+      break
+    end
+  end
+  tqx.log(line .. "\n")
+end
+
 function list_available_games()
   games = {}
   if #rooms() >= 1 then
     files = tqx.get_dir_children("extras", 1)
     for _, room in ipairs(rooms()) do
       for _, game in ipairs(room_games(room)) do
-        if (game.testing ~= true or testing_mode == true) and contains(files, game.name) then
-          games[#games + 1] = game.name
+        if game.testing ~= true or testing_mode == true then
+          if contains(files, game.name) then
+            games[#games + 1] = game.name
+          else
+            tell_missing(game.name, files)
+          end
         end
       end
     end
@@ -194,7 +218,8 @@ local function run_caught(game_name)
   local world = guest.snapshot()
   -- Named in the sentence heard if the game crashes the program, which then starts again.
   tqx.playing(spoken_name(game_name))
-  local results = {guarded_call(function()
+  local results = {guarded_call(minigame_file.traced(function()
+    minigame_file.starting(id)
     minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
     local entry = globals["run_game_" .. id]
@@ -202,9 +227,12 @@ local function run_caught(game_name)
       error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
     end
     return entry()
-  end)}
+  end))}
+  -- The traceback traced() kept is the shell's, not part of the game's world.
+  local traceback = minigame_file.traceback
   guest.restore(world)
   world = nil
+  minigame_file.traceback = traceback
   -- What the game made is released now, its finalizers watched like the game itself (and named
   -- after it, should one hold the program).
   guarded_call(function()
@@ -216,13 +244,12 @@ local function run_caught(game_name)
   local err, kind = results[2], results[3]
   if err == run_ended then return "ended" end
   if kind == "left" then return "left" end
-  local message = ""
-  if type(err) == "string" or type(err) == "number" then message = tostring(err) end
   if kind == "exit" then
-    tqx.log(message .. "\n")
+    tqx.log(tostring(err) .. "\n")
     return "ok"
   end
-  tqx.log("ERR: " .. message .. "\n")
+  -- With the traceback from the game's own line down, and words for a value that is not text.
+  tqx.log("ERR: " .. minigame_file.error_text(err) .. "\n")
   return "error"
 end
 
@@ -483,6 +510,72 @@ local function room_menu(room)
   end
 end
 
+-- The options of a game the player added: its description first, then play, its sounds, and
+-- removing it. Returns true when the game was removed.
+local function added_game_menu(game)
+  local options = with_cues(tqx.create_menu({"Play", "learn sounds", "remove this game", "back"},
+    {}))
+  local about = game.name .. ", version " .. game.version
+  if game.author ~= "" then about = about .. ", by " .. game.author end
+  about = about .. "."
+  if game.description ~= "" then about = about .. " " .. game.description end
+  local intro = about .. " Select an option from the menu"
+  local start = 1
+  while true do
+    tqx.show_title(game.name)
+    local choice = options:run_extended("", intro, start, true)
+    intro = "Select an option from the menu"
+    -- The menu comes back on the item last chosen.
+    start = choice
+    if choice == -1 or choice == 0 or choice == 4 then return false end
+    if choice == 3 then
+      local sure = with_cues(tqx.create_menu({"Yes, remove it", "No, keep it"}, {}))
+      if sure:run_extended("", "Remove " .. game.name .. " from your games? Its saved data " ..
+        "stays.", 2, true) == 1 then
+        if added_games.remove(game) then
+          say_and_wait(game.name .. " was removed.", true)
+          return true
+        end
+        say_and_wait(game.name .. " could not be removed.", true)
+      end
+    else
+      added_games.prepare(game)
+      if choice == 2 then
+        tqx.fade(music)
+        tqx.learn_sounds(game.sounds)
+      else
+        fade_music_under(music)
+        run_game(game.id)
+      end
+      stop_music_fade()
+      music.gain = 0
+      music:play()
+    end
+  end
+end
+
+-- The room of the games the player added, after the house's rooms; its item texts are the games'
+-- names, and a game's description is told when it is chosen.
+local function added_games_room()
+  while true do
+    local list = added_games.list()
+    if #list == 0 then return end
+    local texts = {}
+    for i, game in ipairs(list) do texts[i] = game.name end
+    texts[#texts + 1] = "Back to room selection"
+    local menu = with_cues(tqx.create_menu(texts, {}))
+    local removed, start = false, 1
+    while not removed do
+      tqx.show_title(added_games.room_name)
+      local choice = menu:run_extended("", "Select a game you added...", start, true)
+      if choice <= 0 or choice == #texts or not list[choice] then return end
+      removed = added_game_menu(list[choice])
+      -- Back from a game, the list comes back on it.
+      start = choice
+    end
+  end
+end
+
 function game_menu()
   none = false
   modes = {}
@@ -496,14 +589,28 @@ function game_menu()
       room_at[#modes] = room
     end
   end
+  if #modes == 0 then tqx.log("Error, no rooms of house detected.\n") end
+  -- Games the player added have a room of their own after the house's, while there are any.
+  local added_at = nil
+  if #added_games.list() > 0 then
+    modes[#modes + 1] = added_games.room_name
+    added_at = #modes
+  end
   modes[#modes + 1] = "Back to main menu"
-  if #modes == 1 then tqx.log("Error, no rooms of house detected.\n") end
   local back = #modes
   modes_menu = with_cues(tqx.create_menu(modes, {}))
   while true do
     tqx.show_title("Gloam Manor")
     choice2 = modes_menu:run_extended("", "Select a room of the house", 1, true)
-    if choice2 == back or choice2 == 0 or choice2 == -1 or not room_at[choice2] then return end
-    room_menu(room_at[choice2])
+    if choice2 == back or choice2 == 0 or choice2 == -1 then return end
+    if choice2 == added_at then
+      added_games_room()
+      -- The room goes once its last game is removed.
+      if #added_games.list() == 0 then return game_menu() end
+    elseif room_at[choice2] then
+      room_menu(room_at[choice2])
+    else
+      return
+    end
   end
 end

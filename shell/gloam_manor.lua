@@ -37,6 +37,12 @@ end
 -- The menus need the house: what is left of its download's deadline is waited for here.
 finish_house()
 
+-- Shared games the player added since the last start (a game's file in the data folder, or named
+-- on the command line) join the menus now, and the player hears how each went.
+local added_games = require("added_games")
+added_games.tidy()
+added_games.add_waiting(tqx.arg)
+
 main_menu = tqx.create_menu({"Single game play", "Linear play all games", "Survival mode",
   "Read instructions", "Credits", "Settings", "exit"}, {})
 main_menu.select = select

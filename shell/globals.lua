@@ -282,9 +282,15 @@ end
 -- whole whatever the server sends), on a thread of its own from here on, so the logo never waits
 -- for the network; finish_house takes it when the menus need it. Until then the house is the saved
 -- or built-in one, saved now so that a damaged saved house is replaced whatever the network does.
+-- A player who keeps the game offline (the setting "Check online for new games") plays that house,
+-- and nothing is sent.
+local online = tqx.settings.check_online ~= false
 local downloads = require("house_download")
-local started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
-if not started then pending = nil end
+local started, pending = false, nil
+if online then
+  started, pending = pcall(function() return downloads.start and downloads.start(json_url) end)
+  if not started then pending = nil end
+end
 house = default_house
 local saved_before = save_house(saved_text)
 
@@ -292,6 +298,10 @@ local house_finished = false
 function finish_house()
   if house_finished then return end
   house_finished = true
+  if not online then
+    if not saved_before then tqx.log("Could not write house file!\n") end
+    return
+  end
   -- Downloaded text is only ever decoded as JSON, never loaded as code. A client that raises is
   -- one more failure.
   local fetched

@@ -26,8 +26,10 @@ function(gloam_sound_recipes dir outdir)
   file(GLOB recipes CONFIGURE_DEPENDS "${dir}/*.sh")
   file(GLOB helpers CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lib/*.sh")
   set(outputs "")
+  set(names "")
   foreach(recipe IN LISTS recipes)
     get_filename_component(name "${recipe}" NAME_WLE)
+    string(APPEND names "|${name}")
     set(out "${outdir}/${name}.opus")
     add_custom_command(OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${outdir}"
@@ -40,7 +42,11 @@ function(gloam_sound_recipes dir outdir)
   if(outputs)
     file(RELATIVE_PATH rel "${GAME_DIR}" "${outdir}")
     string(MAKE_C_IDENTIFIER "${rel}" id)
-    add_custom_target(gloam_sounds_${id} DEPENDS ${outputs})
+    # A sound whose recipe was renamed or removed goes at the next build.
+    add_custom_target(gloam_sounds_${id} DEPENDS ${outputs}
+      COMMAND "${CMAKE_COMMAND}" "-DOUTDIR=${outdir}" "-DNAMES=${names}"
+        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/prune_sounds.cmake"
+      VERBATIM)
     add_dependencies(game_sounds gloam_sounds_${id})
   endif()
 endfunction()

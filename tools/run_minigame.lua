@@ -62,6 +62,7 @@ if by_path then
   if not name then error("not a game file: " .. target, 0) end
 end
 local id = minigame_file.id(name)
+minigame_file.starting(id)
 if by_path then
   minigame_file.preload(id, target)
 else

@@ -10,7 +10,8 @@
 # game out with its sounds; GLOAM_MANOR_GAME_DIR names another. The game runs there, so its
 # sounds are that folder's sounds/GAME/ (made by the build from the game's recipes). On leaving,
 # the game's result is printed; a Lua error in the game goes to standard error with its
-# traceback and the exit status is 1.
+# traceback and the exit status is 1. A game that is not found, or bad usage, is one line on
+# standard error and status 2.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $# -ne 1 || -z $1 ]]; then
@@ -29,6 +30,17 @@ fi
 if [[ $game == */* ]]; then
   [[ -f $game ]] || { echo "$(basename "$0"): no game file $game" >&2; exit 2; }
   game=$(realpath "$game")
+else
+  # A name no extras/ holds (as it is, or with "_" for its spaces) is told in one line, like a
+  # missing file.
+  found=
+  for f in "$src/extras/$game" "$src/extras/${game// /_}" "$dir/extras/$game" "$dir/extras/${game// /_}"; do
+    [[ -f $f ]] && found=1
+  done
+  if [[ -z $found ]]; then
+    echo "$(basename "$0"): no minigame $game in $src/extras or $dir/extras" >&2
+    exit 2
+  fi
 fi
 cd "$dir"
 exec "$host" "$src/tools/run_minigame.lua" "$game" "$src/extras"

@@ -8,31 +8,35 @@ set -euo pipefail
 
 # Building the game (its sounds are made by the build with sox, ffmpeg and espeak-ng) and running
 # it: speech, the Lua modules it loads, the HRTF data sets, the URL opener, the large-print font,
-# and libcurl with the system's certificates for the house download.
+# libcurl with the system's certificates for the house download, and libarchive for the games
+# players add from shared files.
 play=(
   pkg-config cmake g++ make
   liballegro5-dev liballegro-audio5-dev liballegro-acodec5-dev liballegro-ttf5-dev libx11-dev
   libopenal-dev libopenal-data libpulse-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem
+  libluajit-5.1-dev luajit lua-dkjson lua-socket lua-filesystem libarchive-dev
   libcurl4-openssl-dev ca-certificates
   sox libsox-fmt-all ffmpeg xdg-utils fonts-dejavu-core
 )
-# Making the package, checking it and comparing two builds of it.
+# Making the packages (debian/'s Build-Depends beyond those above, its build-time tests' among
+# them), checking them and comparing two builds.
 package=(
-  dpkg-dev file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  dpkg-dev debhelper file lintian appstream desktop-file-utils devscripts python3-debian diffoscope-minimal
+  libgtest-dev xvfb xdotool pulseaudio pulseaudio-utils
 )
 # The tests: private X server, sound server and input, screenshots read by OCR, GoogleTest and
-# Google Benchmark, clang for the fuzzing harnesses and clang-format for the layout check, gdb for
-# the stacks of a program that hangs, openssl for the house server's certificates on loopback,
-# pygame and the speech module for the benchmarks' Python peer, and the package's own checks.
+# Google Benchmark, clang for the fuzzing harnesses (llvm-14 for its symbolizer: the leak
+# suppressions name functions) and clang-format for the layout check, gdb for the stacks of a
+# program that hangs, openssl for the house server's certificates on loopback, pygame and the
+# speech module for the benchmarks' Python peer, and the package's own checks.
 test=(
   xvfb xdotool xclip x11-utils pulseaudio pulseaudio-utils opus-tools gdb openssl
   openal-info makehrtf
   x11-apps imagemagick tesseract-ocr
   libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev llvm-14 clang-format
   python3-pygame python3-speechd
   "${package[@]}"
 )

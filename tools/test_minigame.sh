@@ -44,6 +44,8 @@ if [[ -z ${RIG_DIR:-} || -z ${RIG_SPOKEN:-} ]]; then
 fi
 
 MINIGAME=$1
+# A path is taken from where the command was given; the game runs from a scratch folder.
+if [[ $MINIGAME == */* && -f $MINIGAME ]]; then MINIGAME=$(realpath "$MINIGAME"); fi
 test_script=$(realpath "$2")
 # shellcheck source=../tests/e2e/lib.sh
 source "$src/tests/e2e/lib.sh"
@@ -65,6 +67,18 @@ export GLOAM_MANOR_TRACE=$SCRATCH/trace.txt
 : >"$GLOAM_MANOR_TRACE"
 # The house server is never asked (the runner does not), but a stray request must not leave.
 house_offline
+
+# A game given by its path, in an author's own folder (extras/NAME beside sounds/<id>/), plays
+# with those sounds.
+if [[ $MINIGAME == */* ]]; then
+  own_id=${MINIGAME##*/}
+  own_id=${own_id// /_}
+  own_sounds=$(cd "$(dirname "$MINIGAME")" && pwd)/../sounds/$own_id
+  if [[ -d $own_sounds ]]; then
+    rm -rf "sounds/$own_id"
+    ln -s "$own_sounds" "sounds/$own_id"
+  fi
+fi
 
 start() {
   GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$src/tools/run_minigame.sh" "$MINIGAME"

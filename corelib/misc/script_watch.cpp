@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -88,6 +89,13 @@ watch_thread* runner = nullptr;
 double now() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+// "5" for whole seconds, "0.25" otherwise.
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
 }
 
 size_t memory_in_use(lua_State* L) {
@@ -157,10 +165,10 @@ void check(lua_State* L) {
              "the script was stopped: its memory would have passed " +
                  std::to_string(memory_ceiling_bytes >> 20) + " MB",
              "stopped", true);
-    } else if (resting_depth == 0 && now() - last_rest > rest_limit_seconds) {
+    } else if (resting_depth == 0 && now() - last_rest > rest_limit_seconds()) {
         trip(L,
-             "the script was stopped: it ran " +
-                 std::to_string(static_cast<int>(rest_limit_seconds)) + " seconds without a rest",
+             "the script was stopped: it ran " + seconds_text(rest_limit_seconds()) +
+                 " seconds without a rest",
              "stopped", true);
     } else if (memory_in_use(L) > memory_limit_bytes) {
         // Only what is still reachable counts, not garbage waiting for the collector.
@@ -245,9 +253,9 @@ void watch_loop(watch_thread* self) {
                  std::to_string(static_cast<int>(held_grace_seconds)) +
                  " seconds of being told to");
         }
-        if (resting_depth == 0 && t - last_rest > rest_limit_seconds + held_grace_seconds) {
+        if (resting_depth == 0 && t - last_rest > rest_limit_seconds() + held_grace_seconds) {
             held("the script was held: it ran " +
-                 std::to_string(static_cast<int>(rest_limit_seconds + held_grace_seconds)) +
+                 seconds_text(rest_limit_seconds() + held_grace_seconds) +
                  " seconds without a rest and could not be stopped");
         }
     }
@@ -351,6 +359,19 @@ void replace_field(lua_State* L, const char* library, const char* name, lua_CFun
 }
 
 } // namespace
+
+double rest_limit_seconds() {
+    static const double limit = [] {
+        const char* text = std::getenv("GLOAM_MANOR_REST_LIMIT");
+        if (!text || !*text) return default_rest_limit_seconds;
+        char* end = nullptr;
+        const double v = std::strtod(text, &end);
+        if (*end != '\0' || !std::isfinite(v) || v < 0.05 || v > 60)
+            return default_rest_limit_seconds;
+        return v;
+    }();
+    return limit;
+}
 
 void* allocate(void*, void* ptr, size_t old_size, size_t new_size) {
     if (new_size == 0) {

@@ -13,7 +13,11 @@ namespace script_watch {
 // A script that has not rested for this long is taken to be stuck: the player hears nothing
 // and no key of the engine's own reaches it. The games rest every few milliseconds, and their
 // longest stretch without a rest (loading their sounds at start) takes well under a second.
-constexpr double rest_limit_seconds = 5.0;
+constexpr double default_rest_limit_seconds = 5.0;
+// The limit in force: the default, or the environment variable GLOAM_MANOR_REST_LIMIT when it is
+// a number of seconds from 0.05 to 60 (read once), so that tests of the watch take a fraction of
+// a second.
+double rest_limit_seconds();
 // The interpreter's memory, live data after a full collection. Shell and game together use a
 // few megabytes; this is a hundred times that, and still leaves room on a small machine.
 constexpr size_t memory_limit_bytes = size_t{512} << 20;
@@ -40,7 +44,7 @@ void* allocate(void* ud, void* ptr, size_t old_size, size_t new_size);
 void install(lua_State* L);
 
 // tqx.guarded_call(f, ...): calls f(...) like pcall, returning true and f's results or false
-// and the error. While it runs, code that goes rest_limit_seconds without a rest, or whose
+// and the error. While it runs, code that goes rest_limit_seconds() without a rest, or whose
 // memory passes memory_limit_bytes, is stopped with an error that no pcall inside f can keep:
 // the error is raised again at the next instruction until the guarded call has returned; the
 // results are then false, why and the kind of stop: "stopped", "left" (the player held

@@ -1,5 +1,5 @@
-// The player's Settings menu: levels, voice, menu options, rhythm timing, large print; Left and
-// Right change them.
+// The player's Settings menu: levels, voice, menu options, rhythm timing, large print, going
+// online; Left and Right change them.
 #include "corelib/misc/settings_menu.h"
 
 #include <memory>
@@ -29,6 +29,7 @@ enum item {
     print_item,
     print_size_item,
     print_colours_item,
+    online_item,
     reset_item,
     back_item,
 };
@@ -90,6 +91,8 @@ std::string item_text(unsigned int i, const player_settings& s) {
         return "Large print size: " + std::to_string(s.print_size);
     case print_colours_item:
         return std::string("Large print colours: ") + print_colour_names[s.print_colours];
+    case online_item:
+        return "Check online for new games: " + on_off(s.check_online);
     case reset_item:
         return "Reset to defaults";
     default:
@@ -164,6 +167,9 @@ bool change(unsigned int i, int by, player_settings& s) {
     case print_colours_item:
         s.print_colours = (s.print_colours + print_colour_count + by) % print_colour_count;
         return true;
+    case online_item:
+        s.check_online = !s.check_online;
+        return true;
     default:
         return false;
     }
@@ -217,7 +223,7 @@ void settings_menu(sound* select, sound* move) {
             // The tap-along says its own outcome; the menu comes back without talking over it.
             rhythm_timing();
             announce = false;
-        } else if (chosen >= positions_item && chosen <= print_item) {
+        } else if ((chosen >= positions_item && chosen <= print_item) || chosen == online_item) {
             apply(position, 1);
             announce = false;
         }

@@ -34,6 +34,7 @@ void apply(const player_settings& s) {
     view.jump_by_first_letter = s.jump_by_letter;
     view.remember_menu_places = s.remember_places;
     view.rhythm_offset = s.rhythm_offset.value_or(0);
+    view.check_online = s.check_online;
     if (apply_output_levels) apply_output_levels(s.music, s.sounds);
     set_listener_level(s.sounds);
     speech_params p;

@@ -42,5 +42,6 @@ struct settings_view {
     bool remember_menu_places = false;
     // Milliseconds; 0 when the player has not measured it.
     int rhythm_offset = 0;
+    bool check_online = true;
 };
 settings_view& script_settings_view();

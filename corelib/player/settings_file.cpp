@@ -12,7 +12,8 @@ bool player_settings::operator==(const player_settings& o) const {
            output_module == o.output_module && say_positions == o.say_positions &&
            jump_by_letter == o.jump_by_letter && remember_places == o.remember_places &&
            rhythm_offset == o.rhythm_offset && large_print == o.large_print &&
-           print_size == o.print_size && print_colours == o.print_colours;
+           print_size == o.print_size && print_colours == o.print_colours &&
+           check_online == o.check_online;
 }
 
 namespace {
@@ -391,6 +392,7 @@ settings_read parse_settings(const std::string& text) {
     p.flag("large_print", s.large_print);
     p.whole("large_print_size", print_size_min, print_size_max, s.print_size);
     p.choice("large_print_colours", print_colour_names, print_colour_count, s.print_colours);
+    p.flag("check_online", s.check_online);
     result.has_large_print =
         p.has("large_print") || p.has("large_print_size") || p.has("large_print_colours");
     if (!rejected.empty()) {
@@ -437,7 +439,8 @@ std::string settings_json(const player_settings& s) {
     line("large_print_size", number(s.print_size));
     std::string colours;
     put_name(colours, print_colour_names[s.print_colours]);
-    line("large_print_colours", colours, true);
+    line("large_print_colours", colours);
+    line("check_online", flag(s.check_online), true);
     out += "}\n";
     return out;
 }

@@ -27,6 +27,9 @@ struct player_settings {
     bool large_print = true;
     int print_size = 4;
     int print_colours = 0;
+    // Whether the game asks its maker's server for the current house at start; off keeps the
+    // game offline, with its saved or built-in house.
+    bool check_online = true;
 
     bool operator==(const player_settings& o) const;
     bool operator!=(const player_settings& o) const { return !(*this == o); }

@@ -129,7 +129,7 @@ bool screen_reader::say(const std::string& text) {
 
 bool screen_reader::cancel() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (connection().cancel_all()) return true;
+        if (connection().cancel_self()) return true;
         if (!connection().ready()) return false;
     }
     return false;
@@ -161,6 +161,12 @@ bool screen_reader::speak_any(std::string text) {
 bool screen_reader::speak_any_interrupt(std::string text) {
     if (!sd_is_available()) return false;
     return speak_sd_interrupt(text);
+}
+
+bool screen_reader::tend() {
+    if (!sd || !sd->keeping()) return false;
+    sd->tend();
+    return sd->keeping();
 }
 
 bool screen_reader::speaking() {

@@ -46,7 +46,8 @@ class screen_reader {
     // Queues text, made valid UTF-8 without control characters and cut to a length no one would
     // listen to (speech_text); true if the service accepted it. Empty text is not sent: false.
     bool speak_sd(std::string text);
-    // Cancels everything being said or queued, then queues text; an empty text only cancels.
+    // Cancels everything of ours being said or queued (never other programs' speech), then
+    // queues text; an empty text only cancels.
     bool speak_sd_interrupt(std::string text);
 
     // Whichever back-end is usable; on Linux that is speech-dispatcher or nothing.
@@ -58,6 +59,9 @@ class screen_reader {
     // once when speech does not work.
     bool speaking();
     bool wait_speech(double seconds);
+    // Called while the game idles: what was kept while the service was behind goes out once it
+    // is back. True while some is still kept.
+    static bool tend();
 
     // Live readers, the newest of them, and the connection they share.
     static int classes;

@@ -73,8 +73,11 @@ void ssip_client::close_connection() {
     partial_reply_.clear();
     partial_event_.clear();
     owed_.clear();
+    kept_.clear();
     // What a lost connection had queued is no longer ours to wait for.
     pending_.clear();
+    ends_unreported_ = false;
+    reports_seen_ = false;
     ended_early_.clear();
     unnumbered_ = 0;
 }
@@ -83,14 +86,17 @@ void ssip_client::close() {
     close_connection();
 }
 
+// Behind: an answer has been owed longer than a call waits, or a call already waited one out.
 bool ssip_client::behind() const {
     if (owed_.empty()) return false;
+    if (owed_.front().seq <= overdue_seq_) return true;
     return clock::now() - owed_.front().sent >
            std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
 }
 
 // Stalled: owing answers, and silent for a while both since the oldest request and since the
-// service last sent anything (one that is catching up is only behind).
+// service last answered one (one that is catching up is only behind; one that sends only its
+// reports is still stalled).
 bool ssip_client::stalled() const {
     if (owed_.empty()) return false;
     const auto since = std::max(owed_.front().sent, last_heard_);
@@ -168,7 +174,8 @@ bool ssip_client::ready() {
     const std::string greeting = "SET self CLIENT_NAME \"" + client_name() +
                                  "\"\r\nSET self NOTIFICATION all on\r\n"
                                  "SET self PRIORITY message\r\n";
-    if (!send(greeting, {kind::greeting, kind::greeting, kind::greeting})) return false;
+    if (send(greeting, {kind::greeting, kind::greeting, kind::greeting}) != sent::written)
+        return false;
     if (on_open) on_open(*this);
     // A service that refuses the greeting (or has gone) shows now; one that is slow to answer is
     // not waited for past the bound.
@@ -176,7 +183,40 @@ bool ssip_client::ready() {
     return fd_ >= 0;
 }
 
-bool ssip_client::send(const std::string& data, std::initializer_list<kind> answers) {
+ssip_client::sent ssip_client::send(const std::string& data, std::initializer_list<kind> answers,
+                                    std::size_t chars) {
+    if (fd_ < 0) return sent::failed;
+    if (kept_.empty() && !behind()) {
+        return write(data, std::vector<kind>(answers), chars) ? sent::written : sent::failed;
+    }
+    const kept request{data, std::vector<kind>(answers), chars};
+    if (request.owes(kind::cancel)) {
+        // Whatever it would cancel is not sent at all: kept messages and earlier cancels go.
+        kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                                   [](const kept& k) {
+                                       return k.owes(kind::message) || k.owes(kind::cancel);
+                                   }),
+                    kept_.end());
+    }
+    if (request.owes(kind::message)) {
+        const auto messages = std::count_if(kept_.begin(), kept_.end(),
+                                            [](const kept& k) { return k.owes(kind::message); });
+        if (static_cast<std::size_t>(messages) >= kept_limit) {
+            kept_.erase(std::find_if(kept_.begin(), kept_.end(),
+                                     [](const kept& k) { return k.owes(kind::message); }));
+        }
+    }
+    if (kept_.size() >= owed_limit) {
+        // Only settings can pile up this far: a script that never stops changing them.
+        close_connection();
+        return sent::failed;
+    }
+    kept_.push_back(request);
+    return sent::kept;
+}
+
+bool ssip_client::write(const std::string& data, const std::vector<kind>& answers,
+                        std::size_t chars) {
     if (fd_ < 0) return false;
     if (owed_.size() + answers.size() > owed_limit) {
         close_connection();
@@ -187,11 +227,11 @@ bool ssip_client::send(const std::string& data, std::initializer_list<kind> answ
     // so waiting for room here only happens when the service has stopped reading.
     const auto until =
         clock::now() + std::chrono::microseconds(static_cast<long>(reply_bound * 1e6));
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);
         if (n > 0) {
-            sent += static_cast<std::size_t>(n);
+            done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -202,16 +242,29 @@ bool ssip_client::send(const std::string& data, std::initializer_list<kind> answ
         }
         break;
     }
-    if (sent < data.size()) {
+    if (done < data.size()) {
         close_connection();
         return false;
     }
     const auto now = clock::now();
     for (kind k : answers) {
-        owed_.push_back({k, next_seq_++, now});
+        owed_.push_back({k, next_seq_++, now, chars});
         if (k == kind::message) ++unnumbered_;
     }
     return true;
+}
+
+void ssip_client::send_kept() {
+    while (fd_ >= 0 && !kept_.empty() && !behind()) {
+        kept next = std::move(kept_.front());
+        kept_.pop_front();
+        write(next.data, next.answers, next.chars);
+    }
+}
+
+void ssip_client::tend() {
+    if (fd_ < 0) return;
+    receive(clock::now());
 }
 
 int ssip_client::answer(long seq) {
@@ -227,24 +280,45 @@ int ssip_client::answer(long seq) {
     }
     watched_seq_ = -1;
     if (fd_ < 0) return -1;
+    if (!owed_.empty() && owed_.front().seq <= seq) overdue_seq_ = seq;
     return watched_code_;
 }
 
 void ssip_client::receive(clock::time_point until) {
+    std::size_t taken = 0;
     while (fd_ >= 0) {
+        const auto now = clock::now();
+        if (now - budget_since_ >= std::chrono::seconds(1)) {
+            budget_since_ = now;
+            budget_used_ = 0;
+        }
+        if (taken >= read_per_call || budget_used_ >= read_per_second) {
+            // The rest waits in the socket; a wait that still has time sleeps it out rather than
+            // spin on data it may not read.
+            const auto next_second = budget_since_ + std::chrono::seconds(1);
+            const auto wake = taken >= read_per_call ? until : std::min(until, next_second);
+            const int ms = milliseconds_until(wake);
+            if (ms <= 0) break;
+            poll(nullptr, 0, ms);
+            if (taken >= read_per_call) break;
+            continue;
+        }
         pollfd p{fd_, POLLIN, 0};
         const int got = poll(&p, 1, milliseconds_until(until));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
+        if (got <= 0) break;
         char buffer[4096];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        const std::size_t room =
+            std::min({sizeof buffer, read_per_call - taken, read_per_second - budget_used_});
+        const ssize_t n = ::recv(fd_, buffer, room, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) {
             // The service closed the connection or died.
             close_connection();
             return;
         }
-        last_heard_ = clock::now();
+        taken += static_cast<std::size_t>(n);
+        budget_used_ += static_cast<std::size_t>(n);
         in_.append(buffer, static_cast<std::size_t>(n));
         std::size_t start = 0, end;
         while (fd_ >= 0 && (end = in_.find('\n', start)) != std::string::npos) {
@@ -263,6 +337,18 @@ void ssip_client::receive(clock::time_point until) {
         // Take everything already there, then go back to waiting only if still needed.
         until = clock::now();
     }
+    drop_unreported();
+    send_kept();
+}
+
+void ssip_client::drop_unreported() {
+    if (pending_.empty()) return;
+    const double chars = static_cast<double>(pending_.begin()->second);
+    const double seconds = reports_seen_ ? said_base + said_per_char * chars : first_report_bound;
+    const auto bound = std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+    if (clock::now() - first_since_ <= bound) return;
+    pending_.clear();
+    ends_unreported_ = true;
 }
 
 // Every line is "NNN-text" (more follows) or "NNN text" (the last); codes 7xx are the service's
@@ -295,6 +381,7 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
     }
     const owed request = owed_.front();
     owed_.pop_front();
+    last_heard_ = clock::now();
     if (request.seq == watched_seq_) {
         watched_code_ = code;
         watched_lines_ = lines;
@@ -315,7 +402,10 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
             const long id = std::strtol(lines.front().c_str(), &end, 10);
             // A quick voice can be done with a message before the service has told us its
             // number: the report came first.
-            if (end != lines.front().c_str() && ended_early_.erase(id) == 0) pending_.insert(id);
+            if (end != lines.front().c_str() && ended_early_.erase(id) == 0 && !ends_unreported_) {
+                if (pending_.empty()) first_since_ = clock::now();
+                pending_.emplace(id, request.chars);
+            }
         }
         break;
     case kind::cancel:
@@ -329,12 +419,22 @@ void ssip_client::take_reply(int code, const std::vector<std::string>& lines) {
     }
 }
 
-// A report names the message first, then our client; only the end of a message matters here.
+// A report names the message first, then our client. A message's begin starts the clock of how
+// long it may take; its end or cancel ends it.
 void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     const long id = std::strtol(lines.front().c_str(), nullptr, 10);
+    if (code >= 701 && code <= 703) reports_seen_ = true;
+    if (code == 701) {
+        if (!pending_.empty() && pending_.begin()->first == id) first_since_ = clock::now();
+        return;
+    }
     if (code != 702 && code != 703) return;
-    if (pending_.erase(id) == 0 && unnumbered_ > 0) {
+    ends_unreported_ = false;
+    const bool was_first = !pending_.empty() && pending_.begin()->first == id;
+    if (pending_.erase(id) == 1) {
+        if (was_first) first_since_ = clock::now();
+    } else if (unnumbered_ > 0) {
         ended_early_.insert(id);
         // Only the last few can still be waiting for their number.
         while (ended_early_.size() > 64)
@@ -344,21 +444,26 @@ void ssip_client::take_event(int code, const std::vector<std::string>& lines) {
 
 bool ssip_client::speak(const std::string& text) {
     if (!ready()) return false;
-    if (!send("SPEAK\r\n" + message_data(text), {kind::speak, kind::message})) return false;
+    const sent how =
+        send("SPEAK\r\n" + message_data(text), {kind::speak, kind::message}, text.size());
+    if (how != sent::written) return how == sent::kept;
     const int code = answer(next_seq_ - 1);
     return code == 0 || code == 225;
 }
 
-bool ssip_client::cancel_all() {
+// "CANCEL all" would cut every program's speech and the screen reader's too.
+bool ssip_client::cancel_self() {
     if (!ready()) return false;
-    if (!send("CANCEL all\r\n", {kind::cancel})) return false;
+    const sent how = send("CANCEL self\r\n", {kind::cancel});
+    if (how != sent::written) return how == sent::kept;
     const int code = answer(next_seq_ - 1);
     return code == 0 || (code >= 200 && code < 300);
 }
 
 bool ssip_client::set(const std::string& setting) {
     if (!ready()) return false;
-    if (!send("SET self " + setting + "\r\n", {kind::setting})) return false;
+    const sent how = send("SET self " + setting + "\r\n", {kind::setting});
+    if (how != sent::written) return how == sent::kept;
     const int code = answer(next_seq_ - 1);
     return code == 0 || (code >= 200 && code < 300);
 }
@@ -366,7 +471,9 @@ bool ssip_client::set(const std::string& setting) {
 bool ssip_client::query(const std::string& request, std::vector<std::string>& lines) {
     lines.clear();
     if (!ready()) return false;
-    if (!send(request + "\r\n", {kind::query})) return false;
+    // An answer needed now is not kept for later.
+    if (keeping() || behind()) return false;
+    if (send(request + "\r\n", {kind::query}) != sent::written) return false;
     const int code = answer(next_seq_ - 1);
     if (code < 200 || code >= 300) return false;
     // The last line is the service's own word on the answer ("OK ..."), not part of it.
@@ -379,6 +486,8 @@ bool ssip_client::speaking() {
     if (fd_ < 0) return false;
     receive(clock::now());
     if (stalled()) return false;
+    for (const kept& k : kept_)
+        if (k.owes(kind::message)) return true;
     return !pending_.empty() || unnumbered_ > 0;
 }
 

@@ -59,3 +59,30 @@ st=$(wait_exit 20) || fail "the game did not return"
 assert_eq 0 "$st" "exit status"
 assert_eq "run_game_kit_menu_game returned 2" "$(cat "$PROGRAM_OUT")" "the chosen item"
 no_errors
+
+echo "--- the Enter that chose an item does not also start the round the game introduces next"
+cat >extras/kit_menu_round <<'LUA'
+local kit = require("kit.minigame")
+function run_game_kit_menu_round()
+  kit.start()
+  if kit.menu("Choose a level.", {"Easy"}) ~= 1 then return nil end
+  if not kit.introduce("Catch the moths.") then return "left" end
+  kit.say("The round begins.")
+  kit.heard()
+  return "started"
+end
+LUA
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$SRC_DIR/tools/run_minigame.sh" kit_menu_round
+find_window >/dev/null || fail "no window"
+wait_spoken_line "Easy" 20
+forget_spoken
+tap Return
+wait_spoken_line "Catch the moths. Press enter to start." 10
+# Long enough for a stray Enter to have started the round.
+sleep 0.5
+not_spoken_line "The round begins."
+tap Return
+wait_spoken_line "The round begins." 10
+st=$(wait_exit 20) || fail "the game did not return"
+assert_eq 0 "$st" "exit status"
+assert_eq "run_game_kit_menu_round returned started" "$(cat "$PROGRAM_OUT")" "a second Enter starts it"

@@ -34,21 +34,26 @@ wait_window_line '^Survival mode$' >/dev/null
 small=$(word_height Survival)
 title_small=$(word_height Gloam)
 xdotool windowsize "$PROGRAM_WINDOW" 1000 750
-deadline=$(deadline_in 10)
-while :; do
-  wait_window_line '^Survival mode$' >/dev/null
-  large=$(word_height Survival)
-  [[ -n $large ]] && ((large > small * 5 / 4)) && break
-  before "$deadline" || fail "the item did not grow with the window: $small px, then ${large:-none}"
-  sleep 0.2
-done
-echo "item at 640x480: $small px; at 1000x750: $large px"
+# The window's content is redrawn at its new size a moment after the resize: until then a shot
+# shows the old picture in the larger window. The resize reaches the program before a key pressed
+# after it, so the item that key brings, once shown, was drawn at the new size.
+forget_spoken; tap Up
+wait_spoken_line "Linear play all games"
+wait_window_line '^Linear play all' >/dev/null
+forget_spoken; tap Down
+wait_spoken_line "Survival mode"
+wait_window_line '^Survival mode$' >/dev/null
+large=$(word_height Survival)
+echo "item at 640x480: $small px; at 1000x750: ${large:-none} px"
+[[ -n $large ]] && ((large > small * 5 / 4)) ||
+  fail "the item did not grow with the window: $small px, then ${large:-none}"
 
 echo "--- the size keys"
-# item_now SAID: after the key's answer SAID, the item's height in the window.
+# item_now SAID: after the key's answer SAID, the item's height in the window. The answer's
+# caption is drawn in the same picture as the new size: once it shows, the item is at that size.
 item_now() {
   wait_spoken_line "$1" >&2
-  wait_window_line '^Survival mode$' >/dev/null
+  wait_window_line "^${1//./\\.}\$" >/dev/null
   word_height Survival
 }
 forget_spoken; tap ctrl+minus
@@ -123,7 +128,7 @@ forget_spoken; tap End Up
 wait_spoken_line "Settings"
 forget_spoken; tap Return
 wait_spoken_line "Music volume: 100 percent"
-forget_spoken; tap End Up Up
+forget_spoken; tap End Up Up Up
 wait_spoken_line "Large print colours: white on black"
 forget_spoken; tap Right
 wait_spoken_line "Large print colours: black on white"

@@ -101,11 +101,15 @@ lrwxrwxrwx $prog/manual.txt -> ../../../share/games/gloam-manor/manual.txt
 EOF
 grep -Eq "^-rw-r--r-- root/root \./usr/share/metainfo/[^/]+\.metainfo\.xml$" contents ||
   fail "no AppStream metadata in /usr/share/metainfo"
-# Every minigame and every sound the build made is shipped, in the same place.
-(cd "$SRC_DIR" && find extras -type f) | sort >want.extras
+# Every minigame and every sound the build made is shipped, in the same place, but for the games
+# of the authors' package: the minigame template and the testing game.
+authors='^(extras|sounds)/(minigame_template|spooky_jumble)(/|$)'
+(cd "$SRC_DIR" && find extras -type f) | grep -Ev "$authors" | sort >want.extras
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^extras/' | sort >got.extras
 assert_eq "$(cat want.extras)" "$(cat got.extras)" "minigames shipped"
-(cd "$GAME_DIR" && find sounds -type f) | sort >want.sounds
+if grep -E "$authors" contents; then fail "the authors' games are in the player's package"; fi
+echo "ok: the template and the testing game are left to the authors' package"
+(cd "$GAME_DIR" && find sounds -type f) | grep -Ev "$authors" | sort >want.sounds
 sed -n "s|^-rw-r--r-- root/root \./$data/||p" contents | grep '^sounds/' | sort >got.sounds
 assert_eq "$(cat want.sounds)" "$(cat got.sounds)" "sounds shipped"
 [[ -s want.sounds ]] || fail "the build made no sounds"
@@ -174,11 +178,15 @@ PY
 cat licences
 assert_eq "$(printf '%s\n' \
   "* | Expat | 2026 The Gloam Manor authors" \
-  "usr/share/lua/5.1/dkjson.lua | Expat | 2010-2021 David Heiko Kolf" \
   "packaging/gloam-manor.metainfo.xml.in | FSFAP | 2026 The Gloam Manor authors")" "$(cat licences)" \
   "stanzas of the copyright file"
-# dkjson's own notice travels with it.
+# dkjson, compiled into the program but no file of the source, has its notice in the header.
 grep -Fq " Copyright (C) 2010-2021 David Heiko Kolf" "$copyright" || fail "dkjson's notice is missing"
+# Every stanza names files of the source tree.
+while read -r pattern; do
+  compgen -G "$SRC_DIR/$pattern" >/dev/null || fail "the copyright file names $pattern, no file of the source"
+done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n')
+echo "ok: the copyright file's stanzas name files of the source"
 assert_eq "MIT" "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" "AppStream project licence"
 
 echo "--- hardening"

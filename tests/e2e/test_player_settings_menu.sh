@@ -73,29 +73,31 @@ step Down "Speech output: default"
 echo "--- the menu options"
 step Down "Say menu positions: off"
 step Right "Say menu positions: on"
-step Down "Jump by first letter: off 9 of 16"
+step Down "Jump by first letter: off 9 of 17"
 step Return "Jump by first letter: on"
-step r "Remember menu places: off 10 of 16"
-step r "Rhythm timing: not measured 11 of 16"
+step r "Remember menu places: off 10 of 17"
+step r "Rhythm timing: not measured 11 of 17"
 step Right "Rhythm timing: 10 milliseconds late"
 step Left "Rhythm timing: on the beat"
 step Left "Rhythm timing: 10 milliseconds early"
-step r "Reset to defaults 15 of 16"
+step r "Reset to defaults 16 of 17"
 # From the end round to the first item that starts with the letter.
-step s "Speech volume: $volume 3 of 16"
-step s "Speech rate: 10 4 of 16"
-step Up "Speech volume: $volume 3 of 16"
-step End "Back 16 of 16"
-step Up "Reset to defaults 15 of 16"
-step Up "Large print colours: white on black 14 of 16"
+step s "Speech volume: $volume 3 of 17"
+step s "Speech rate: 10 4 of 17"
+step Up "Speech volume: $volume 3 of 17"
+step End "Back 17 of 17"
+step Up "Reset to defaults 16 of 17"
+step Up "Check online for new games: on 15 of 17"
+step Return "Check online for new games: off"
+step Up "Large print colours: white on black 14 of 17"
 step Right "Large print colours: black on white"
-step Up "Large print size: 4 13 of 16"
+step Up "Large print size: 4 13 of 17"
 step Right "Large print size: 5"
-step Up "Large print: on 12 of 16"
+step Up "Large print: on 12 of 17"
 step Return "Large print: off"
 step Left "Large print: on"
-step Up "Rhythm timing: 10 milliseconds early 11 of 16"
-step Up "Remember menu places: off 10 of 16"
+step Up "Rhythm timing: 10 milliseconds early 11 of 17"
+step Up "Remember menu places: off 10 of 17"
 step Right "Remember menu places: on"
 forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
@@ -110,16 +112,16 @@ file=$(settings_file)
 for want in '"sounds": 90' '"speech_rate": 10' '"speech_pitch": 10' '"voice": "second"' \
   '"say_menu_positions": true' '"jump_by_first_letter": true' '"remember_menu_places": true' \
   '"rhythm_offset": -10' '"large_print": true' '"large_print_size": 5' \
-  '"large_print_colours": "black on white"'; do
+  '"large_print_colours": "black on white"' '"check_online": false'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 echo "ok: settings.json holds every change"
 
 echo "--- Reset to defaults"
 forget_spoken; tap Return
-wait_spoken_line "Music volume: 100 percent 1 of 16"
-step End "Back 16 of 16"
-step Up "Reset to defaults 15 of 16"
+wait_spoken_line "Music volume: 100 percent 1 of 17"
+step End "Back 17 of 17"
+step Up "Reset to defaults 16 of 17"
 forget_spoken; tap Return
 wait_spoken_line "Settings reset to defaults."
 wait_spoken_line "Music volume: 100 percent"
@@ -129,7 +131,7 @@ forget_spoken; tap Escape
 wait_spoken_line "$main_intro"
 wait_spoken_line "Single game play"
 for want in '"sounds": 100' '"say_menu_positions": false' '"large_print_size": 4' \
-  '"large_print_colours": "white on black"'; do
+  '"large_print_colours": "white on black"' '"check_online": true'; do
   grep -qF "$want" "$file" || fail "settings.json lacks $want: $(cat "$file")"
 done
 grep -q speech_rate "$file" && fail "settings.json still sets the rate: $(cat "$file")"

@@ -2,9 +2,12 @@
 # A data folder the game cannot write to: the saved settings are still read and used, changes
 # still take effect for the run, the file keeps its last good copy and one line is logged.
 set -euo pipefail
-# Root writes anywhere: the folder is then made read-only in a mount namespace of this test's own.
-if ((EUID == 0)) && [[ -z ${IN_OWN_MOUNTS:-} ]]; then
-  IN_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+# Root writes anywhere: the test then runs without the capabilities that let it ignore a folder's
+# mode. (A read-only bind mount needs a private mount namespace, which a chroot or container whose
+# "/" is no mount point cannot make.)
+if ((EUID == 0)) && [[ -z ${WITHOUT_OVERRIDE:-} ]]; then
+  WITHOUT_OVERRIDE=1 exec setpriv --inh-caps=-dac_override,-dac_read_search \
+    --bounding-set=-dac_override,-dac_read_search bash "$0" "$@"
 fi
 source "$SRC_DIR/tests/e2e/lib.sh"
 game_folder
@@ -13,13 +16,8 @@ data=$(dirname "$(settings_file)")
 mkdir -p "$data"
 printf '{"version": 1, "music": 80}\n' >"$(settings_file)"
 good=$(cat "$(settings_file)")
-if ((EUID == 0)); then
-  mount --bind "$data" "$data"
-  mount -o remount,bind,ro "$data"
-else
-  chmod 555 "$data"
-  on_exit "chmod 755 '$data'"
-fi
+chmod 555 "$data"
+on_exit "chmod 755 '$data'"
 touch "$data/probe" 2>/dev/null && fail "the data folder is still writable"
 
 start_game

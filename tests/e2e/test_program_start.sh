@@ -2,7 +2,7 @@
 # The real program started in an empty directory: the embedded shell runs, logs its search paths,
 # and ends with status 0 when the player leaves. A failing start (a module the shell needs is not
 # on the search path) is one ERR entry and still status 0; a minigame raising an error is one ERR
-# entry, told to the player, and the game goes on.
+# entry with its traceback, told to the player, and the game goes on.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -54,3 +54,6 @@ wait_spoken_line "Select an option from the menu by pressing enter." 30
 quit_game
 assert_eq 1 "$(grep -c 'ERR: ' errors.log)" "ERR entries"
 grep -q "ERR: .*the ring broke" errors.log || fail "the entry lacks the minigame's message"
+# The traceback follows, from the game's own line down.
+grep -q "^stack traceback:" errors.log || fail "the entry has no traceback: $(cat errors.log)"
+grep -q "extras/ring_toss:1: in function" errors.log || fail "the traceback lacks the game's line: $(cat errors.log)"

@@ -3,10 +3,10 @@
 # instructions straight away, with no logo and no menu, and Escape ends the run with the game's
 # result printed. The template is played to its result, and a copy of it outside extras/ runs
 # under its new name; a game run so sees the shell's globals, and a name with a space is found
-# as the shell finds it. A game that does not exist, or no game, is a clear error.
+# as the shell finds it. A game that does not exist, or no game, is a clear error (status 2).
 # A game's own errors reach standard error with a traceback and status 1, and the house is never
 # fetched. A game saved in a source tree's extras/ runs from there, the docs' smallest game as
-# written.
+# written. A sound the game names wrongly is told on standard error with the game's line.
 set -euo pipefail
 source "$SRC_DIR/tests/e2e/lib.sh"
 
@@ -133,8 +133,9 @@ ended_with "run_game_night_owl returned hoot"
 echo "--- a game that is not there, and no game"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" no_such_game >out.txt 2>err.txt || st=$?
-assert_eq 1 "$st" "exit status for a missing game"
+assert_eq 2 "$st" "exit status for a missing game"
 grep -Fq "no minigame no_such_game in $SRC_DIR/extras or $SCRATCH/extras" err.txt || fail "no clear error: $(cat err.txt)"
+if grep -Fq "stack traceback" err.txt; then fail "a usage error came with a traceback: $(cat err.txt)"; fi
 echo "ok: a missing game is named"
 st=0
 GLOAM_MANOR_GAME_DIR=$SCRATCH bash "$runner" ./mine/none >out.txt 2>err.txt || st=$?
@@ -190,6 +191,23 @@ tap space
 wait_spoken_line "You won!" 10
 close_result
 ended_with "run_game_my_game returned false"
+
+echo "--- a misspelt sound is told on the runner's terminal with the line that asked for it"
+cat >extras/misspelt <<'LUA'
+local kit = require("kit.minigame")
+local sound = kit.sounds("misspelt")
+function run_game_misspelt()
+  local s = tqx.sound()
+  s:load(sound("bel"))
+  return "done"
+end
+LUA
+GLOAM_MANOR_GAME_DIR=$SCRATCH start_program bash "$runner" misspelt
+st=$(wait_exit 20) || fail "the runner did not end"
+assert_eq 0 "$st" "exit status"
+grep -Fq "extras/misspelt:5: missing sound sounds/misspelt/bel.opus" "$PROGRAM_ERR" ||
+  fail "the terminal was not told: $(cat "$PROGRAM_ERR")"
+log_has "Missing sound sounds/misspelt/bel.opus"
 
 echo "--- the runner applies the game's watch and way out"
 # A game that reads no key is left by holding Escape, and the runner says so.

@@ -46,6 +46,18 @@ log_lacks "Error"
 assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "one GET of the house"
 assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the served house is saved"
 
+echo "--- kept offline by the player: the server is not asked, the saved house plays"
+cp served.json served.keep
+printf '%s\n' '[{"name":"belfry","sound":"sounds/none.opus","testing":0,"games":[]}]' >served.json
+settings=$(settings_file)
+printf '{"check_online": false}\n' >"$settings"
+first_room tower
+log_lacks "Error"
+assert_eq "GET /gloam-manor-v2.json HTTP/1.1" "$(tr -d '\r' <requests)" "still the one GET of before"
+assert_eq "$(printf 'tower\ngarden')" "$(room_names "$saved")" "the saved house is kept"
+rm "$settings"
+mv served.keep served.json
+
 # bad_source WHERE TEXT MESSAGE: with TEXT served (WHERE=server) or saved (WHERE=saved, server
 # unreachable), the log says MESSAGE and the house before it stays in use and saved.
 # (Long TEXTs are shown cut.)

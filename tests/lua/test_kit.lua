@@ -160,4 +160,109 @@ do -- the trace: lines to the file GLOAM_MANOR_TRACE names, only then
   t.eq(io.open("trace.txt", "r"), nil, "no trace file without the setting")
 end
 
+-- The pitfalls an author met first, each now mended or told where it happens.
+
+do -- the Enter that chose a menu item does not also start the round: introduce hears only later keys
+  kb = scripted_keyboard()
+  local clear = kb.clear
+  function kb:clear()
+    clear(self)
+    self.press = nil
+  end
+  kb.press(keys.KEY_ENTER, 0)
+  tqx.rest(0.02)
+  local due_escape = tqx.timer(0.001)
+  -- A key arriving after the instructions begin: Escape, 100 ms on.
+  local pressed = kb.key_pressed
+  function kb:key_pressed(code)
+    if code == keys.KEY_ESCAPE and due_escape.count >= 100 then return true end
+    if self.cleared == 0 then return pressed(self, code) end
+    return false
+  end
+  t.eq(kit.introduce("Sweep."), false, "the earlier Enter did not start the round; Escape left")
+  t.eq(kb.cleared, 1, "introduce forgot the keys pressed before it")
+end
+
+do -- a scheduler after a stall: a repeat that missed its times runs once, then keeps its rhythm
+  local jobs = kit.scheduler()
+  local runs = {}
+  local clock = tqx.timer(0.001)
+  jobs:every(100, function() runs[#runs + 1] = clock.count end)
+  tqx.rest(0.55)
+  jobs:run()
+  t.eq(#runs, 1, "5 missed spiders come as one, not in a burst")
+  while clock.count < 800 do
+    jobs:run()
+    tqx.rest(0.005)
+  end
+  t.eq(#runs, 3, "then one each period: at 600 and 700 ms")
+  t.truthy(runs[2] >= 600 and runs[2] < 680, "the next on its own time (" .. runs[2] .. " ms)")
+end
+
+do -- making a mover calls nothing: a sound starting in the zone is entered at the first update
+  local events = {}
+  local pool = {update_sound_2d = function() end}
+  local m = kit.mover{pool = pool, slot = 1, from = {0, 0}, to = {10, 0}, speed = 10,
+    zone = {-1, -1, 1, 1}, on_enter = function() events[#events + 1] = "enter" end}
+  t.eq(#events, 0, "no on_enter while the mover is made")
+  m:update()
+  t.same_list(events, {"enter"}, "on_enter at the first update")
+end
+
+do -- announce leaves the caller's lines as they were; say speaks a number
+  local shown
+  show_message = function(lines) shown = lines end
+  local lines = {"3 webs swept."}
+  kit.announce(lines, nil, false)
+  t.eq(lines[1], "3 webs swept.", "the caller's first line is unchanged")
+  t.eq(shown[1], "You won! 3 webs swept.", "the reader gets the verdict first")
+  said = {}
+  kit.say(42)
+  kit.queue(7.5)
+  t.same_list(said, {"say: 42", "queue: 7.5"}, "numbers are said as their text")
+end
+
+do -- a sound that is not there is an error at the author's line, not a silence
+  local pool = tqx.sound_pool(2)
+  local sounds = {miss = "sounds/x/miss.opus"}
+  local ok, err = pcall(function() return pool:play_stationary(sounds.mis, false) end)
+  t.eq(ok, false, "a nil sound is an error")
+  t.truthy(tostring(err):match("test_kit%.lua:%d+: bad argument #1 to 'play_stationary' " ..
+    "%(string expected, got nil%)"), "naming the caller's line: " .. tostring(err))
+  local sound = kit.sounds("x")
+  ok, err = pcall(function()
+    local path = sound(sounds.mis)
+    return path
+  end)
+  t.truthy(not ok and tostring(err):match("test_kit%.lua:%d+: a sound's name must be text, " ..
+    "got nil"), "kit.sounds names the caller's line: " .. tostring(err))
+end
+
+do -- kit.save and kit.load: the game's own file, written whole, bounded; the best score
+  json = require("dkjson")
+  local minigame_file = require("minigame_file")
+  t.eq(select(2, kit.save("rounds", 1)), "no game is running", "nothing saved outside a game")
+  minigame_file.starting("cobweb_test")
+  t.eq(kit.load("rounds"), nil, "nothing saved yet")
+  t.eq(kit.save("rounds", 3), true, "a number is saved")
+  t.eq(kit.save("names", {"ann", "bo"}), true, "a table is saved")
+  t.eq(kit.load("rounds"), 3, "and loaded")
+  t.same_list(kit.load("names"), {"ann", "bo"}, "beside the other")
+  local file = tqx.get_data_path("3QX Solutions", "Gloam Manor") .. "saves/cobweb_test/saved.json"
+  t.eq(io.open(file .. ".new", "r"), nil, "no half-written file is left")
+  local ok, why = kit.save("huge", string.rep("x", 300 * 1024))
+  t.eq(ok, false, "more than 256 KiB is refused")
+  t.eq(why, "too much to save", "with its reason")
+  t.eq(kit.load("rounds"), 3, "and what was saved is kept")
+  t.eq(kit.load("huge"), nil, "the refused value is not kept")
+  t.same_list({kit.best("best", 5)}, {5, true}, "a first score is the best")
+  t.same_list({kit.best("best", 4)}, {5, false}, "a lower one is not")
+  t.same_list({kit.best("best", 9)}, {9, true}, "a higher one is")
+  t.same_list({kit.best("fastest", 30, true)}, {30, true}, "lower wins when asked")
+  t.same_list({kit.best("fastest", 25, true)}, {25, true}, "a faster time is the best")
+  t.eq(type(kit.version), "number", "the kit has a version")
+  t.eq(tqx.version, 1, "and so has the namespace")
+  minigame_file.starting(nil)
+end
+
 print("ok: the kit's helpers")

@@ -1,6 +1,13 @@
 -- tqx.guarded_call: a call that runs like pcall, and stops code that never rests or fills the
 -- interpreter's memory, compiled by the JIT or not, however the code catches errors.
+-- The suite runs it twice: with GLOAM_MANOR_REST_LIMIT set to a fraction of a second, for every
+-- case that waits out the limit, and once with the real limit of 5 s, for one such case and the
+-- memory cases (which need longer than the short limit to fill it).
 local t = require("testlib")
+
+local limit = tonumber(os.getenv("GLOAM_MANOR_REST_LIMIT")) or 5
+local real_limit = limit == 5
+local limit_text = string.format("%g", limit)
 
 local function clock()
   return tqx.timer(0.001)
@@ -13,7 +20,7 @@ local function timed(f, ...)
   return ok, err, c.count / 1000
 end
 
--- Code that never rests is stopped after about five seconds, with the place it ran at.
+-- Code that never rests is stopped once the limit has passed, with the place it ran at.
 local spins = {
   {"an empty loop", function() while true do end end},
   {"a compiled numeric loop", function()
@@ -42,14 +49,15 @@ local spins = {
     while true do tqx.rest(0) end
   end},
 }
+if real_limit then spins = {spins[1]} end
 for _, case in ipairs(spins) do
   local ok, err, seconds = timed(case[2])
   t.eq(ok, false, case[1] .. ": stopped")
-  t.truthy(string.find(err, "ran 5 seconds without a rest", 1, true), case[1] .. ": says why (" ..
-    tostring(err) .. ")")
+  t.truthy(string.find(err, "ran " .. limit_text .. " seconds without a rest", 1, true),
+    case[1] .. ": says why (" .. tostring(err) .. ")")
   t.truthy(string.find(err, "test_script_watch.lua:", 1, true), case[1] .. ": says where")
-  t.truthy(seconds >= 4.9 and seconds < 8, case[1] .. ": stopped after about 5 s, took " ..
-    seconds)
+  t.truthy(seconds >= limit * 0.98 and seconds < limit + 3, case[1] .. ": stopped after about " ..
+    limit_text .. " s, took " .. seconds)
 end
 
 -- Memory: a script that keeps a megabyte after another is stopped at 512 MB, resting or not.
@@ -66,6 +74,7 @@ local hogs = {
     end
   end},
 }
+if not real_limit then hogs = {} end
 for _, case in ipairs(hogs) do
   local ok, err, seconds = timed(case[2])
   t.eq(ok, false, "memory " .. case[1] .. ": stopped")
@@ -74,6 +83,12 @@ for _, case in ipairs(hogs) do
   t.truthy(seconds < 5, "memory " .. case[1] .. ": stopped by memory, not time")
   collectgarbage()
   t.truthy(collectgarbage("count") < 64 * 1024, "memory " .. case[1] .. ": freed after the stop")
+end
+
+-- The rest only with the short limit: the watch works the same whatever its limit.
+if real_limit then
+  print("script watch: all cases passed")
+  return
 end
 
 -- Garbage is not memory kept: a script that makes a lot of it, resting now and then, goes on.
@@ -91,12 +106,12 @@ do
   t.eq(made, 2000 * 2 ^ 20, "its result")
 end
 
--- A script that works hard between rests for seven seconds in all is left alone.
+-- A script that works hard between rests for longer than the limit in all is left alone.
 do
   local c = clock()
   local ok, a, b = tqx.guarded_call(function(x, y)
     local sum = 0
-    while c.count < 7000 do
+    while c.count < 1400 * limit do
       for i = 1, 1e5 do sum = sum + i % 3 end
       tqx.rest(0.001)
     end
@@ -136,10 +151,10 @@ end
 do
   local c = clock()
   local x = 0
-  while c.count < 6000 do
+  while c.count < 1200 * limit do
     for i = 1, 1e6 do x = x + i % 5 end
   end
-  t.truthy(x > 0, "six seconds of work outside a guarded call")
+  t.truthy(x > 0, "work for longer than the limit outside a guarded call")
 end
 
 -- A hook of the script's own runs beside the watch's.

@@ -111,6 +111,11 @@ TEST(SettingsFile, EachValueUsedOrLeftAtItsDefault) {
          defaults,
          "Settings file has values the game cannot use; their defaults are used: "
          "large_print_size, large_print_colours."},
+        {"kept offline", R"({"check_online": false})",
+         with([](player_settings& s) { s.check_online = false; }), ""},
+        {"going online is a yes or no", R"({"check_online": "no", "music": 10})",
+         with([](player_settings& s) { s.music = 10; }),
+         "Settings file has values the game cannot use; their defaults are used: check_online."},
         {"a name with a line break would be a command to the service",
          "{\"voice\": \"a\\nSET SELF RATE 100\"}", defaults,
          "Settings file has values the game cannot use; their defaults are used: voice."},
@@ -163,6 +168,7 @@ TEST(SettingsFile, WrittenFormReadsBackTheSame) {
             s.print_size = 1;
             s.print_colours = 2;
             s.rhythm_offset = -35;
+            s.check_online = false;
         }),
     };
     for (const player_settings& s : cases) {
@@ -182,6 +188,8 @@ TEST(SettingsFile, DefaultsWriteNoSpeechValues) {
     EXPECT_NE(std::string::npos, text.find("\"large_print\": true"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_size\": 4"));
     EXPECT_NE(std::string::npos, text.find("\"large_print_colours\": \"white on black\""));
+    // The game asks its maker's server unless the player said otherwise.
+    EXPECT_NE(std::string::npos, text.find("\"check_online\": true"));
 }
 
 TEST(SettingsFile, TellsWhetherTheLargePrintKeysWereThere) {

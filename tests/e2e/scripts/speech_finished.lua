@@ -49,7 +49,7 @@ t.eq(sr:speaking(), true, "still speaking")
 t.eq(sr:wait_speech(10), true, "a longer wait sees it said")
 
 -- The service stopped: no call waits longer than a quarter of a second, and after the first none
--- waits at all. A wait for speech lasts at most its bound, and once the service has owed its
+-- waits at all (what they say is kept by the game until the service is back). A wait for speech lasts at most its bound, and once the service has owed its
 -- answers for three seconds nothing counts as being said.
 clear_record()
 os.execute("kill -STOP " .. service)
@@ -70,18 +70,17 @@ t.eq(sr:speaking(), false, "after three seconds nothing counts as being said")
 done, took = timed(function() return sr:wait_speech(5) end)
 t.truthy(done and took < 0.1, "and a wait answers at once (" .. took .. " s)")
 
--- Continued: the service catches up with what it was sent, each text cancelling the one before,
--- and the next text is said after the last of them.
+-- Continued: of the ten texts only the last is still wanted, and only it was kept for the
+-- service; the script's rests send it, with no further speech call, and the next text is said
+-- after it.
 os.execute("kill -CONT " .. service)
--- A moment for the service to take up its work again: it catches up with ten cancelled texts.
-tqx.rest(1)
+local waited = 0
+while #sp.lines(record) == 0 and waited < 10 do
+  tqx.rest(0.05)
+  waited = waited + 0.05
+end
+t.same_list(sp.lines(record), {"stopped 10"}, "the service was given the latest text only")
 t.eq(sr:speak_any("Back again."), true, "speech after the service continued")
 t.eq(sr:wait_speech(10), true, "and its end is heard")
--- The service lets a text whose voice is just starting finish despite a cancel, so one or two
--- before the last may still be heard.
-local heard = sp.lines(record)
-t.truthy(#heard >= 2 and #heard <= 4,
-  "of the ten texts sent meanwhile, nearly all were cancelled (" ..
-  table.concat(heard, ", ") .. ")")
-t.same_list({heard[#heard - 1], heard[#heard]}, {"stopped 10", "Back again."},
-  "the last of them was said, then the text after")
+t.same_list(sp.lines(record), {"stopped 10", "Back again."},
+  "the latest text from the stall was said whole, then the text after")
