@@ -149,9 +149,10 @@ class fake_speech_service {
             requests_.push_back(line);
         }
         if (line == "SPEAK") {
-            say(std::to_string(speak_code_.load()) +
-                (speak_code_ == 230 ? " OK RECEIVING DATA\r\n" : " ERR\r\n"));
-            if (speak_code_ == 230) {
+            // Read once: the test may change it as soon as the client has the answer.
+            const int code = speak_code_.load();
+            say(std::to_string(code) + (code == 230 ? " OK RECEIVING DATA\r\n" : " ERR\r\n"));
+            if (code == 230) {
                 in_data_ = true;
                 data_.clear();
                 data_lines_ = 0;
