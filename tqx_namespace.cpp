@@ -13,6 +13,7 @@
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
+#include "corelib/allegro_stuff/sound_wait.h"
 #include "corelib/allegro_stuff/timer.h"
 #include "corelib/language/translation.h"
 #include "corelib/menu_helper/dir_children.h"
@@ -26,6 +27,7 @@
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
+#include "corelib/misc/supervisor.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/platform/player_file.h"
@@ -69,7 +71,12 @@ void rest(double seconds) {
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
-        al_rest(seconds);
+        // In slices, so that a player leaving the game is not kept for the rest of a long rest.
+        constexpr double slice = 0.05;
+        while (seconds > 0 && !script_watch::stop_asked()) {
+            al_rest(seconds < slice ? seconds : slice);
+            seconds -= slice;
+        }
         quick_keys::look();
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -348,6 +355,10 @@ void log_luabridge(const std::string& text) {
     log(text);
 }
 
+void playing_luabridge(const std::string& game_name) {
+    supervisor::note_playing(game_name);
+}
+
 void end_game_luabridge() {
     end_game(disp);
 }
@@ -425,6 +436,7 @@ void connect_engine_layers() {
     set_end_game_cleanup(&sound_cleanup);
     set_output_levels_hook(&set_output_levels);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
+    set_wait_stop_check(&script_watch::stop_asked);
 }
 
 void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys) {
@@ -442,6 +454,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     binding::raw_setfield(L, tqx.table(), "rest");
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
+    script_watch::install(L);
     lua_pushcfunction(L, &unpack_game_luabridge);
     binding::raw_setfield(L, tqx.table(), "unpack_game");
     // The player's own files, read and written as the engine reads and writes its own.
@@ -635,6 +648,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
     tqx.add_function("log", &log_luabridge);
+    tqx.add_function("playing", &playing_luabridge);
 
     tqx.add_function("play_sound", &play_sound_luabridge);
 

@@ -7,24 +7,34 @@ tqx.use_settings(tqx.get_data_path("3QX Solutions", "Gloam Manor"))
 require("start_shell")()
 local _ = require("translation")._
 
-kb = tqx.keyboard()
-logo_timer = tqx.timer(1)
-logoSound = tqx.sound()
--- The logo and the menu music are the music the player's music level sets.
-logoSound:load("sounds/3qx_logo.opus", "music")
-logoSound:play()
-logoCode = ""
-lastLogoEntry = "-"
-while logo_timer.count < 23 and logoCode ~= "3QX" do
-  if kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
-    kb:key_pressed(tqx.keys.KEY_SPACE) then
-    logoSound:stop()
-    break
+-- Started again after a crash, the supervisor's sentence (which names the game) comes first and
+-- the menu at once: the logo is for a start the player asked for.
+local restarted = os.getenv("GLOAM_MANOR_RESTARTED")
+if restarted and restarted ~= "" then
+  -- Heard whole before the menu speaks; a service that never tells the end holds it 15 s at most.
+  sr:speak_any_interrupt(restarted)
+  local waited = tqx.timer(0.001)
+  while sr:speaking() and waited.count < 15000 do tqx.rest(0.01) end
+else
+  kb = tqx.keyboard()
+  logo_timer = tqx.timer(1)
+  logoSound = tqx.sound()
+  -- The logo and the menu music are the music the player's music level sets.
+  logoSound:load("sounds/3qx_logo.opus", "music")
+  logoSound:play()
+  logoCode = ""
+  lastLogoEntry = "-"
+  while logo_timer.count < 23 and logoCode ~= "3QX" do
+    if kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
+      kb:key_pressed(tqx.keys.KEY_SPACE) then
+      logoSound:stop()
+      break
+    end
+    tqx.rest(0.005)
   end
-  tqx.rest(0.005)
+  kb = nil
+  logoSound = nil
 end
-kb = nil
-logoSound = nil
 -- The menus need the house: what is left of its download's deadline is waited for here.
 finish_house()
 
