@@ -261,7 +261,7 @@ local function tell_failure(game_name)
 end
 
 local function tell_left()
-  say_and_wait("You left the game.", true)
+  say_and_wait(_("You left the game."), true)
 end
 
 function run_game(game_name)

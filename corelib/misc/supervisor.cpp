@@ -95,12 +95,13 @@ void read_notes(int fd, notes& n) {
     }
 }
 
+// What the restarted game tells the player, as "KIND [GAME]": the shell words it, in the player's
+// language (KIND is shell, left, held or crashed).
 std::string sentence(const notes& n) {
-    if (n.playing.empty()) return "Gloam Manor stopped because of an error and has started again.";
-    if (n.left) return "You left the game " + n.playing + ", and Gloam Manor has started again.";
-    if (n.held)
-        return "The game " + n.playing + " stopped answering, and Gloam Manor has started again.";
-    return "The game " + n.playing + " crashed, and Gloam Manor has started again.";
+    if (n.playing.empty()) return "shell";
+    if (n.left) return "left " + n.playing;
+    if (n.held) return "held " + n.playing;
+    return "crashed " + n.playing;
 }
 
 void held_to_supervisor(const std::string& why, bool left) {
