@@ -97,7 +97,7 @@ int rest_luabridge(lua_State* L) {
 
 // The namespace's version: a game states the lowest it needs, and a game that needs more than this
 // engine has is refused when a player adds it. One more whenever a name is added to tqx.
-int tqx_version = 2;
+int tqx_version = 3;
 
 // unpack_game(archive, folder): true, or false, the refusal's name and the entry refused.
 int unpack_game_luabridge(lua_State* L) {

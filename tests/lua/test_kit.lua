@@ -261,7 +261,7 @@ do -- kit.save and kit.load: the game's own file, written whole, bounded; the be
   t.same_list({kit.best("fastest", 30, true)}, {30, true}, "lower wins when asked")
   t.same_list({kit.best("fastest", 25, true)}, {25, true}, "a faster time is the best")
   t.eq(type(kit.version), "number", "the kit has a version")
-  t.eq(tqx.version, 2, "and so has the namespace")
+  t.eq(tqx.version, 3, "and so has the namespace")
   minigame_file.starting(nil)
 end
 
