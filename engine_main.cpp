@@ -1,9 +1,13 @@
 // Program entry: the interpreter, the script interface, the error log, the start chunk, teardown.
 #include "build/start_game.h"
 #include "corelib/misc/game_window.h"
+#include "corelib/misc/supervisor.h"
 #include "engine_start.h"
 
 int main(int argc, char** argv) {
+    // Before anything is set up: the player's process only supervises the game (supervisor.h).
+    const int supervised_status = supervisor::run(argc, argv);
+    if (supervised_status >= 0) return supervised_status;
     engine_session session(argc, argv);
 
     session.engine().ExecuteString(start_game_code.c_str());

@@ -1,10 +1,13 @@
 // The start-up and teardown that gloam-manor and tqx-host share.
 #include "engine_start.h"
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include "corelib/language/translation.h"
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/supervisor.h"
 #include "corelib/screen-reader/speech_settings.h"
 
 namespace {
@@ -29,7 +32,8 @@ engine_session::engine_session(int argc, char** argv)
     set_speech_params(p);
     fill_key_codes(keys_);
     register_tqx(engine_->L(), args_, keys_);
-    log_open("errors.log");
+    const char* restarted = std::getenv(supervisor::restarted_variable);
+    log_open("errors.log", restarted && *restarted);
 }
 
 engine_session::~engine_session() {

@@ -5,6 +5,28 @@
 #include <string>
 
 #include "corelib/misc/error_log.h"
+#include "corelib/misc/script_watch.h"
+
+namespace {
+
+int panic(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n",
+                 msg ? msg : "error object is not a string");
+    return 0;
+}
+
+} // namespace
+
+// The watch's allocator bounds what a guarded script may take before it is taken; a LuaJIT built
+// to keep its heap in the low 4 GB refuses outside allocators, and then has its own.
+LuaEngine::LuaEngine() : m_L(lua_newstate(&script_watch::allocate, nullptr)) {
+    if (m_L)
+        lua_atpanic(m_L, &panic);
+    else
+        m_L = luaL_newstate();
+    luaL_openlibs(m_L);
+}
 
 void LuaEngine::ExecuteString(const char* expression) {
     if (!expression) {

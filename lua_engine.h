@@ -7,7 +7,7 @@
 
 class LuaEngine {
   public:
-    LuaEngine() : m_L(luaL_newstate()) { luaL_openlibs(m_L); }
+    LuaEngine();
     // Closing the state runs the finalizers of every object scripts still hold.
     ~LuaEngine() { lua_close(m_L); }
 

@@ -13,6 +13,7 @@
 #include "corelib/allegro_stuff/mouse.h"
 #include "corelib/allegro_stuff/sound.h"
 #include "corelib/allegro_stuff/sound_pool.h"
+#include "corelib/allegro_stuff/sound_wait.h"
 #include "corelib/allegro_stuff/timer.h"
 #include "corelib/language/translation.h"
 #include "corelib/menu_helper/dir_children.h"
@@ -26,6 +27,7 @@
 #include "corelib/misc/resources_path.h"
 #include "corelib/misc/script_watch.h"
 #include "corelib/misc/settings_menu.h"
+#include "corelib/misc/supervisor.h"
 #include "corelib/misc/text_screens.h"
 #include "corelib/platform/platform_system.h"
 #include "corelib/platform/player_file.h"
@@ -69,7 +71,12 @@ void rest(double seconds) {
     if (al_is_system_installed()) {
         sound::tend_output();
         large_print::tend();
-        al_rest(seconds);
+        // In slices, so that a player leaving the game is not kept for the rest of a long rest.
+        constexpr double slice = 0.05;
+        while (seconds > 0 && !script_watch::stop_asked()) {
+            al_rest(seconds < slice ? seconds : slice);
+            seconds -= slice;
+        }
         quick_keys::look();
     } else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -90,7 +97,7 @@ int rest_luabridge(lua_State* L) {
 
 // The namespace's version: a game states the lowest it needs, and a game that needs more than this
 // engine has is refused when a player adds it. One more whenever a name is added to tqx.
-int tqx_version = 2;
+int tqx_version = 3;
 
 // unpack_game(archive, folder): true, or false, the refusal's name and the entry refused.
 int unpack_game_luabridge(lua_State* L) {
@@ -348,6 +355,10 @@ void log_luabridge(const std::string& text) {
     log(text);
 }
 
+void playing_luabridge(const std::string& game_name) {
+    supervisor::note_playing(game_name);
+}
+
 void end_game_luabridge() {
     end_game(disp);
 }
@@ -428,6 +439,7 @@ void connect_engine_layers() {
     set_end_game_cleanup(&sound_cleanup);
     set_output_levels_hook(&set_output_levels);
     set_generic_menu_sound_helpers(&fade, &learn_sounds);
+    set_wait_stop_check(&script_watch::stop_asked);
     set_hrtf_chooser({[] {
                           const std::string id = hrir_test(hrtf_demo_sound);
                           // Auditioning switched the device's data set: without a choice, back
@@ -453,6 +465,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
     binding::raw_setfield(L, tqx.table(), "rest");
     lua_pushcfunction(L, &script_watch::guarded_call);
     binding::raw_setfield(L, tqx.table(), "guarded_call");
+    script_watch::install(L);
     lua_pushcfunction(L, &unpack_game_luabridge);
     binding::raw_setfield(L, tqx.table(), "unpack_game");
     // The player's own files, read and written as the engine reads and writes its own.
@@ -646,6 +659,7 @@ void register_tqx(lua_State* L, std::vector<std::string>& args, key_codes& keys)
         .add_function("instructions", &resting_call<static_cast<void (*)()>(&instructions)>::call);
 
     tqx.add_function("log", &log_luabridge);
+    tqx.add_function("playing", &playing_luabridge);
 
     tqx.add_function("play_sound", &play_sound_luabridge);
 

@@ -200,6 +200,7 @@ end
 function M.prepare(game)
   if package.loaded[game.id] == nil then minigame_file.preload(game.id, game.file) end
   minigame_file.sound_folders[game.id] = game.sounds
+  minigame_file.locale_folders[game.id] = game.folder .. "/locale"
 end
 
 -- Whether the house already has a game of this id (a file in extras/ of that name, or one whose

@@ -1,30 +1,14 @@
 -- After the main menu: installed minigames, running one, the room and game menus, and the two
 -- modes that play every installed game in turn.
 
--- A minigame runs among the shell's globals and may change or clear any of them (music = nil).
--- The shell's own objects and functions, and the standard ones it calls, are held here and put
--- back after every game: the shell's menus go on, and the next game finds them as designed.
+-- A minigame runs among the shell's globals and may change or clear any of them (music = nil),
+-- the contents of the libraries and of tqx, and their metatables. The world as it was is put
+-- back after every game (guest_world.lua): the shell's menus go on, and the next game finds
+-- everything as designed.
 local globals = _G
 local pairs, ipairs, type, tostring, unpack = pairs, ipairs, type, tostring, unpack
-local shell_names = {
-  "tqx", "sr", "music", "select", "move", "house", "default_house", "json", "http", "lfs",
-  "main_menu", "buy_url", "show_message", "display_file", "format_time", "arrow_movement",
-  "house_from_text", "list_available_games", "run_game", "linear_play", "game_menu",
-  "_G", "assert", "collectgarbage", "error", "getmetatable", "ipairs", "loadfile", "next",
-  "pairs", "pcall", "rawequal", "rawget", "rawset", "require", "setmetatable", "tonumber",
-  "tostring", "type", "unpack", "xpcall", "coroutine", "debug", "io", "jit", "math", "os",
-  "package", "string", "table", "bit",
-}
-
-local function keep_shell()
-  local kept = {}
-  for _, global_name in ipairs(shell_names) do kept[global_name] = globals[global_name] end
-  return kept
-end
-
-local function restore_shell(kept)
-  for global_name, value in pairs(kept) do globals[global_name] = value end
-end
+local guest = require("guest_world")
+local guarded_call, collect = tqx.guarded_call, collectgarbage
 
 -- Minigames, and the modules they load, are read as source text only: a compiled chunk, which a
 -- damaged file can turn into a crash of the whole program, is refused like one that does not
@@ -227,13 +211,16 @@ end
 local run_ended = {}
 
 -- Loads and runs a game with its errors caught. Returns "ok" and the game's results, "ended"
--- when the player ended the run, or "error" after a fault, which is logged like an uncaught
--- error. A game that goes a few seconds without a rest, or keeps too much memory, is stopped
--- with an error (tqx.guarded_call), so the player is never locked in.
+-- when the player ended the run, "left" when the player left the game by holding Escape, or
+-- "error" after a fault, which is logged like an uncaught error. A game that goes a few seconds
+-- without a rest, or keeps too much memory, is stopped with an error (tqx.guarded_call), so the
+-- player is never locked in. A game that calls os.exit has ended: only the game.
 local function run_caught(game_name)
   local id = underscored(game_name)
-  local kept = keep_shell()
-  local results = {kept.tqx.guarded_call(minigame_file.traced(function()
+  local world = guest.snapshot()
+  -- Named in the sentence heard if the game crashes the program, which then starts again.
+  tqx.playing(spoken_name(game_name))
+  local results = {guarded_call(minigame_file.traced(function()
     minigame_file.starting(id)
     minigame_file.find_listed_file(game_name, id, {"./extras"})
     require(id)
@@ -243,15 +230,26 @@ local function run_caught(game_name)
     end
     return entry()
   end))}
-  restore_shell(kept)
+  -- The traceback traced() kept is the shell's, not part of the game's world.
+  local traceback = minigame_file.traceback
+  guest.restore(world)
+  world = nil
+  minigame_file.traceback = traceback
+  -- What the game made is released now, its finalizers watched like the game itself (and named
+  -- after it, should one hold the program).
+  guarded_call(function()
+    collect()
+    collect()
+  end)
+  tqx.playing("")
   if results[1] then return "ok", unpack(results, 2, table.maxn(results)) end
-  -- The broken game's sounds stop once nothing holds them.
-  collectgarbage()
-  collectgarbage()
-  local err = results[2]
+  local err, kind = results[2], results[3]
   if err == run_ended then return "ended" end
-  -- A module that failed while loading would otherwise stay marked as being loaded.
-  if type(package.loaded[id]) == "userdata" then package.loaded[id] = nil end
+  if kind == "left" then return "left" end
+  if kind == "exit" then
+    tqx.log(tostring(err) .. "\n")
+    return "ok"
+  end
   -- With the traceback from the game's own line down, and words for a value that is not text.
   tqx.log("ERR: " .. minigame_file.error_text(err) .. "\n")
   return "error"
@@ -262,10 +260,15 @@ local function tell_failure(game_name)
     {game = spoken_name(game_name)}), true)
 end
 
+local function tell_left()
+  say_and_wait(_("You left the game."), true)
+end
+
 function run_game(game_name)
   tqx.show_title(spoken_name(game_name))
   local results = {run_caught(game_name)}
   if results[1] == "error" then tell_failure(game_name) end
+  if results[1] == "left" then tell_left() end
   if results[1] ~= "ok" then return end
   return unpack(results, 2, table.maxn(results))
 end
@@ -367,6 +370,7 @@ local function run_one(run, game_name)
   -- A keyboard of the shell's own would have gathered every key of the game by now.
   run.watch = tqx.keyboard()
   if outcome == "error" then tell_failure(game_name) end
+  if outcome == "left" then tell_left() end
   -- A game answers Escape by returning nothing: the player left it, and whatever it was saying
   -- (its instructions, say) is cut by what the run says next, as the menus cut it in single play.
   run.left = outcome == "ok" and first == nil

@@ -14,14 +14,29 @@ end
 -- The player's own levels and voice, before the first sound or word.
 tqx.use_settings(data_folder)
 require("start_shell")()
-local _ = require("translation")._
+local _, fill = require("translation")._, require("translation").fill
 
 local function skip_pressed()
   return kb:key_pressed(tqx.keys.KEY_ENTER) or kb:key_pressed(tqx.keys.KEY_ESCAPE) or
     kb:key_pressed(tqx.keys.KEY_SPACE)
 end
 
-if tqx.settings.play_logo then
+-- Started again after a crash, the supervisor's sentence (which names the game) comes first and
+-- the menu at once: the logo is for a start the player asked for.
+local restarted = os.getenv("GLOAM_MANOR_RESTARTED")
+if restarted and restarted ~= "" then
+  local kind, game = string.match(restarted, "^(%a+) ?(.*)$")
+  local sentences = {
+    shell = _("Gloam Manor stopped because of an error and has started again."),
+    left = _("You left the game {game}, and Gloam Manor has started again."),
+    held = _("The game {game} stopped answering, and Gloam Manor has started again."),
+    crashed = _("The game {game} crashed, and Gloam Manor has started again."),
+  }
+  -- Heard whole before the menu speaks; a service that never tells the end holds it 15 s at most.
+  sr:speak_any_interrupt(fill(sentences[kind] or sentences.crashed, {game = game or ""}))
+  local waited = tqx.timer(0.001)
+  while sr:speaking() and waited.count < 15000 do tqx.rest(0.01) end
+elseif tqx.settings.play_logo then
   kb = tqx.keyboard()
   local skipped = false
   if first_start then

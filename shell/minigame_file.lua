@@ -15,6 +15,14 @@ function M.sound_folder(id)
   return M.sound_folders[id] or ("sounds/" .. id)
 end
 
+-- Where a game's own translation catalogs lie, by id: an added game keeps them in its folder's
+-- locale/; every other game in extras/locale.
+M.locale_folders = {}
+
+function M.locale_folder(id)
+  return M.locale_folders[id] or "extras/locale"
+end
+
 -- The id of the game running now (or last run), for what the kit keeps for it (kit.save).
 M.running = nil
 

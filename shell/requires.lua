@@ -12,5 +12,8 @@ tqx.log("Lua module path: " .. package.cpath .. "\n")
 require("lfs")
 json = require("dkjson")
 http = require("socket.http")
+-- A game's request may not wait on a silent server longer than a game may go without a rest
+-- (tqx.guarded_call): each wait of the request gives up after this many seconds.
+http.TIMEOUT = 3
 require("globals")
 require("game_menu")

@@ -12,7 +12,8 @@
 # the source tree has recipes for the game, only the sounds they make, so a renamed recipe's old
 # file is left out).
 # The file written, <id>.gloamgame in the current folder unless -o names another, is a
-# gzip-compressed tar archive of manifest.json, game.lua and sounds/. The manifest gives the
+# gzip-compressed tar archive of manifest.json, game.lua, sounds/ and the game's own translation
+# catalogs (locale/<language>/LC_MESSAGES/<id>.mo beside the game's file). The manifest gives the
 # game's name, id, version (numbers and dots: 1, 1.2, 1.2.3; a newer one replaces an older one a
 # player has), author and description, and the namespace and kit versions the game needs, which
 # are the ones it was checked against. A player adds the file by putting it in the game's data
@@ -132,6 +133,35 @@ if [[ -d $recipes ]]; then
   done
 fi
 
+# The game's own catalogs (kit.catalog), from the locale/ folder beside the game's file:
+# locale/<language>/LC_MESSAGES/<id>.mo, each a compiled gettext catalog.
+catalogs=0
+locale=$(cd "$(dirname "$file")" && pwd)/locale
+if [[ -d $locale ]]; then
+  for mo in "$locale"/*/LC_MESSAGES/"$id".mo; do
+    [[ -e $mo ]] || continue
+    language=${mo#"$locale"/}
+    language=${language%%/*}
+    if ! [[ $language =~ ^[A-Za-z0-9_][A-Za-z0-9_@.-]*$ && ${#language} -le 32 ]]; then
+      problem "the catalog folder $language is no language name"
+      continue
+    fi
+    if [[ -L $mo || ! -f $mo ]]; then problem "$language/LC_MESSAGES/$id.mo is not a plain file"; continue; fi
+    if [[ $(stat -c %s "$mo") -gt $((1024 * 1024)) ]]; then problem "$language/LC_MESSAGES/$id.mo is over 1 MiB"; continue; fi
+    # A compiled catalog starts with its magic number, in either byte order.
+    magic=$(head -c 4 "$mo" | od -An -tx1 | tr -d ' \n')
+    if [[ $magic != de120495 && $magic != 950412de ]]; then
+      problem "$language/LC_MESSAGES/$id.mo is not a compiled catalog (msgfmt makes one)"
+      continue
+    fi
+    mkdir -p "$work/game/locale/$language/LC_MESSAGES"
+    cp "$mo" "$work/game/locale/$language/LC_MESSAGES/$id.mo"
+    catalogs=$((catalogs + 1))
+  done
+fi
+contents=(manifest.json game.lua sounds)
+((catalogs == 0)) || contents+=(locale)
+
 if ! (cd "$dir" && "$host" "$here/pack_minigame.lua" "$file" "$id" "$spoken" "$version" \
   "$author" "$description" "$kit_folder" "$work/game/manifest.json" >"$work/needs" 2>"$work/err"); then
   problem "$(cat "$work/err")"
@@ -141,6 +171,8 @@ fi
 out=${out:-$id.gloamgame}
 # The same game always packs to the same bytes: names sorted, no owners, no times.
 tar --format=ustar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 \
-  -C "$work/game" -cf - manifest.json game.lua sounds | gzip -9n >"$out.new"
+  -C "$work/game" -cf - "${contents[@]}" | gzip -9n >"$out.new"
 mv -f "$out.new" "$out"
-echo "packed $spoken $version ($count sounds, $(cat "$work/needs")) into $out"
+held="$count sounds"
+((catalogs == 0)) || held+=", $catalogs catalogs"
+echo "packed $spoken $version ($held, $(cat "$work/needs")) into $out"

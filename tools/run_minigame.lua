@@ -9,7 +9,8 @@
 -- tree's extras/, is searched before the game folder's, for the game and for the kit.
 --
 -- Unlike the shell, the runner catches nothing: an error while loading or running the game
--- reaches the script host, which prints it with its traceback and ends with status 1.
+-- reaches the script host, which prints it with its traceback and ends with status 1. The
+-- shell's watch and way out apply as in the game.
 local target, source_extras = tqx.arg[3], tqx.arg[4]
 if type(target) ~= "string" or target == "" then
   error("usage: tqx-host run_minigame.lua GAME (a game in extras/, or the path of a game file)", 0)
@@ -41,6 +42,7 @@ for name, stand_in in pairs(offline) do package.loaded[name] = stand_in end
 require("start_shell")()
 for name in pairs(offline) do package.loaded[name] = nil end
 http = require("socket.http")
+http.TIMEOUT = 3
 
 if source_extras then
   package.path = source_extras .. "/?;" .. package.path
@@ -75,13 +77,31 @@ else
   end
 end
 
-require(id)
-local entry = _G["run_game_" .. id]
-if type(entry) ~= "function" then
-  error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
+-- Under the shell's watch, as the shell plays it: a game that goes 5 seconds without a rest or
+-- keeps too much memory is stopped, holding Escape for 2 seconds leaves it, and one the watch
+-- cannot reach ends the runner (status 75). An error keeps its traceback.
+local function play()
+  require(id)
+  local entry = _G["run_game_" .. id]
+  if type(entry) ~= "function" then
+    error("the minigame " .. id .. " defines no function run_game_" .. id, 0)
+  end
+  return xpcall(entry, debug.traceback)
 end
-local results = {entry()}
+local results = {tqx.guarded_call(play)}
+if not results[1] then
+  local why, kind = results[2], results[3]
+  if kind == "left" then
+    print("run_game_" .. id .. ": you left the game (Escape held)")
+    return
+  elseif kind == "exit" then
+    print("run_game_" .. id .. ": " .. tostring(why) .. "; only the game ended")
+    return
+  end
+  error(why, 0)
+end
+if not results[2] then error(results[3], 0) end
 local shown = {}
-for i = 1, math.max(table.maxn(results), 1) do shown[i] = tostring(results[i]) end
+for i = 1, math.max(table.maxn(results) - 2, 1) do shown[i] = tostring(results[i + 2]) end
 print("run_game_" .. id .. " returned " .. table.concat(shown, ", ") ..
-  (results[1] == true and " (lost)" or ""))
+  (results[3] == true and " (lost)" or ""))

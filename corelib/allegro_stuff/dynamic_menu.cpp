@@ -73,6 +73,8 @@ int wait_key_down(ALLEGRO_EVENT_QUEUE* queue) {
     sound::tend_output();
     for (;;) {
         large_print::tend();
+        // A guarded script told to stop (the player leaving a game) leaves its menu too.
+        if (wait_stop_asked()) return ALLEGRO_KEY_ESCAPE;
         // Speech kept while the service was behind goes out soon after it is back.
         const float wait = screen_reader::tend() ? 0.05f : 0.5f;
         if (!al_wait_for_event_timed(queue, &event, wait)) {

@@ -19,6 +19,11 @@ constexpr double sound_wait_margin = 0.5;
 // stops. Returns whether the sound ended by itself.
 bool wait_sound_end(sound& s, double poll, const std::function<bool()>& stop_early = nullptr);
 
+// Asked by the engine's waits (this one, the menus, fades): true ends them early, as when a
+// guarded script has been told to stop because the player leaves the game. Handed down once.
+void set_wait_stop_check(bool (*asked)());
+bool wait_stop_asked();
+
 // Plays s and returns once it has stopped playing; false (and a line in the error log) if it
 // would not play. The menus play their select cue so; scripts know it as play_sound_wait.
 bool play_to_end(sound* s);

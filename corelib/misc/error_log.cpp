@@ -26,12 +26,12 @@ void write(const std::string& text) {
 
 } // namespace
 
-bool log_open(const std::string& file) {
+bool log_open(const std::string& file, bool keep) {
     if (fi) return false;
     std::string why;
-    const int fd = open_player_log(file, why);
+    const int fd = open_player_log(file, why, keep);
     if (fd >= 0) {
-        fi = fdopen(fd, "w");
+        fi = fdopen(fd, keep ? "a" : "w");
         if (!fi) close(fd);
     } else if (!why.empty() && !refusal_told) {
         // There is no log to say it in; said once, though the window's start asks again. (A
@@ -41,6 +41,10 @@ bool log_open(const std::string& file) {
     }
     written = 0;
     full = false;
+    if (fi && keep) {
+        const long at = std::ftell(fi);
+        if (at > 0) written = static_cast<size_t>(at);
+    }
     return fi != nullptr;
 }
 

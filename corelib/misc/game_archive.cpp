@@ -129,6 +129,45 @@ bool safe_sound_name(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// A translation catalog's place, "locale/<language>/LC_MESSAGES/<name>.mo", split into its
+// folders; false for any other path. Languages are names such as "es", "pt_BR" or "sr@latin".
+bool catalog_path(const std::string& path, std::string& language_folder, std::string& messages) {
+    if (path.compare(0, 7, "locale/") != 0) return false;
+    const size_t slash = path.find('/', 7);
+    if (slash == std::string::npos) return false;
+    const std::string language = path.substr(7, slash - 7);
+    if (language.empty() || language.size() > 32 || language[0] == '.') return false;
+    for (unsigned char c : language) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '@' || c == '.' || c == '-';
+        if (!ok) return false;
+    }
+    const std::string rest = path.substr(slash + 1);
+    if (rest.compare(0, 12, "LC_MESSAGES/") != 0) return false;
+    const std::string file = rest.substr(12);
+    if (file.size() < 4 || file.compare(file.size() - 3, 3, ".mo") != 0 || !safe_sound_name(file))
+        return false;
+    language_folder = "locale/" + language;
+    messages = language_folder + "/LC_MESSAGES";
+    return true;
+}
+
+// The folders a catalog path may name on its own ("locale", "locale/es", "locale/es/LC_MESSAGES").
+bool catalog_folder(std::string path) {
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    std::string language_folder, messages;
+    if (path == "locale") return true;
+    if (!catalog_path(path + "/LC_MESSAGES/x.mo", language_folder, messages) &&
+        !catalog_path(path + "/x.mo", language_folder, messages))
+        return false;
+    return path == language_folder || path == messages;
+}
+
+} // namespace
+
 archive_result unpack_game_archive(const std::string& archive_path, const std::string& folder,
                                    const game_archive_limits& limits) {
     auto refuse = [](archive_refusal why, std::string entry = {}) {
@@ -172,10 +211,12 @@ archive_result unpack_game_archive(const std::string& archive_path, const std::s
         std::string path = tidy(name);
         if (type == AE_IFDIR) {
             if (path == "" || path == "/") continue;
-            if (path != "sounds/" && path != "sounds")
+            if (path != "sounds/" && path != "sounds" && !catalog_folder(path))
                 return refuse(archive_refusal::bad_name, name);
             continue;
         }
+        std::string language_folder, messages;
+        const bool catalog = catalog_path(path, language_folder, messages);
 
         size_t bound = limits.file_bytes;
         if (path == "manifest.json") {
@@ -186,6 +227,8 @@ archive_result unpack_game_archive(const std::string& archive_path, const std::s
             if (have_lua) return refuse(archive_refusal::bad_name, name);
             have_lua = true;
             bound = limits.lua_bytes;
+        } else if (catalog) {
+            bound = limits.catalog_bytes;
         } else if (path.compare(0, 7, "sounds/") != 0 || !safe_sound_name(path.substr(7))) {
             return refuse(archive_refusal::bad_name, name);
         }
@@ -200,6 +243,19 @@ archive_result unpack_game_archive(const std::string& archive_path, const std::s
             if (::mkdir(sounds.c_str(), 0755) != 0) return refuse(archive_refusal::cannot_write);
             made.add(sounds, true);
             have_sounds = true;
+        }
+        if (catalog) {
+            // Its folders are made here, new, and only ever once each.
+            for (const std::string& sub : {std::string("locale"), language_folder, messages}) {
+                const std::string at = folder + "/" + sub;
+                if (::mkdir(at.c_str(), 0755) == 0) {
+                    made.add(at, true);
+                } else {
+                    struct stat st;
+                    if (errno != EEXIST || ::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                        return refuse(archive_refusal::cannot_write, name);
+                }
+            }
         }
         const std::string target = folder + "/" + path;
         // A second entry of the same name finds the first in place and is refused.

@@ -1,5 +1,5 @@
 // Shared minigames arrive as one archive: a gzip-compressed (or plain) tar holding manifest.json,
-// game.lua and sounds/<file>. Reading it is bounded and writes only into one new folder.
+// game.lua, sounds/<file> and the game's own catalogs, locale/<language>/LC_MESSAGES/<name>.mo. Reading it is bounded and writes only into one new folder.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@ struct game_archive_limits {
     size_t total_bytes = size_t{128} << 20;   // everything, unpacked
     size_t manifest_bytes = size_t{64} << 10; // manifest.json
     size_t lua_bytes = size_t{2} << 20;       // game.lua
+    size_t catalog_bytes = size_t{1} << 20;   // one translation catalog
 };
 
 // Why an archive was refused; ok when it was unpacked whole.
@@ -24,7 +25,8 @@ enum class archive_refusal {
     link,         // a symbolic or hard link
     device,       // a device, a pipe or a socket
     too_large,    // past one of the limits
-    bad_name,     // a file other than manifest.json, game.lua and sounds/<safe name>, or twice
+    bad_name,     // a file other than manifest.json, game.lua, sounds/<safe name> and
+                  // locale/<language>/LC_MESSAGES/<safe name>.mo, or one twice
     incomplete,   // no manifest.json or no game.lua
     cannot_write, // the folder could not be made or written
 };

@@ -217,7 +217,7 @@ bool make_data_folder(const std::string& folder) {
     return is_folder(wanted);
 }
 
-int open_player_log(const std::string& path, std::string& why) {
+int open_player_log(const std::string& path, std::string& why, bool keep) {
     why.clear();
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -231,8 +231,9 @@ int open_player_log(const std::string& path, std::string& why) {
         close(fd);
         return -1;
     }
-    // Emptied only once known to be a file of its own.
-    if (ftruncate(fd, 0) != 0) {
+    // Emptied only once known to be a file of its own; kept (written on at its end) for a start
+    // that follows a crash.
+    if (keep ? lseek(fd, 0, SEEK_END) < 0 : ftruncate(fd, 0) != 0) {
         close(fd);
         return -1;
     }

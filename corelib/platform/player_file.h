@@ -37,4 +37,4 @@ bool make_data_folder(const std::string& folder);
 // Opens path for the log: created or emptied, a regular file only (a FIFO there would hold the
 // start until something read it). Returns the descriptor, or -1: why then names what stands
 // there instead of a file, and is empty when the file cannot be made or written.
-int open_player_log(const std::string& path, std::string& why);
+int open_player_log(const std::string& path, std::string& why, bool keep = false);

@@ -8,6 +8,7 @@
 #include <allegro5/allegro.h>
 
 #include "corelib/allegro_stuff/sound.h"
+#include "corelib/allegro_stuff/sound_wait.h"
 #include "corelib/misc/error_log.h"
 #include "corelib/player/quick_keys.h"
 
@@ -26,7 +27,7 @@ void fade(sound* s, int start, int end, float time) {
     s->set_gain(start);
     const double n = static_cast<double>(time) / fade_step_time;
     const double step = (static_cast<double>(end) - start) / n;
-    for (long x = 0, steps = fade_step_count(time); x < steps; ++x) {
+    for (long x = 0, steps = fade_step_count(time); x < steps && !wait_stop_asked(); ++x) {
         al_rest(fade_step_time);
         quick_keys::look();
         s->set_gain(s->get_gain() + step);

@@ -228,7 +228,27 @@ _children() {
   return 0
 }
 
-# program_pid: the PID of the program itself (wrapper -> timeout -> program).
+# supervised PID: the game a supervisor PID runs (its child from the same program file), or PID
+# itself when it supervises nothing. gloam-manor forks its game at once; tqx-host runs unsupervised.
+supervised() {
+  local exe c i
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null) || { printf '%s\n' "$1"; return 0; }
+  [[ ${exe##*/} == gloam-manor ]] || { printf '%s\n' "$1"; return 0; }
+  for ((i = 0; i < 100; i++)); do
+    for c in $(_children "$1"); do
+      if [[ $(readlink "/proc/$c/exe" 2>/dev/null) == "$exe" ]]; then
+        printf '%s\n' "$c"
+        return 0
+      fi
+    done
+    _alive "$1" || break
+    _nap 0.02
+  done
+  printf '%s\n' "$1"
+}
+
+# program_pid: the PID of the program itself (wrapper -> timeout -> program, or the game its
+# supervisor runs).
 program_pid() {
   local t p deadline
   [[ -n ${PROGRAM_PID:-} ]] || { _say "program_pid: no program was started"; return 1; }
@@ -238,7 +258,7 @@ program_pid() {
     for t in $(_children "$PROGRAM_PID"); do
       p=$(_children "$t")
       if [[ -n $p ]]; then
-        printf '%s\n' "${p%%$'\n'*}"
+        supervised "${p%%$'\n'*}"
         return 0
       fi
     done

@@ -51,7 +51,7 @@ echo "ok: the author's test held"
 echo "--- packed"
 (cd "$SCRATCH" && bash "$tools/pack_minigame.sh" "$mine/extras/cobweb sweep" --version 2.1 \
   --author Ann --description "Knocks on two doors.") >pack.out 2>&1 || fail "packing: $(cat pack.out)"
-assert_eq "packed cobweb sweep 2.1 (2 sounds, needs tqx 2, kit 1) into cobweb_sweep.gloamgame" \
+assert_eq "packed cobweb sweep 2.1 (2 sounds, needs tqx 3, kit 2) into cobweb_sweep.gloamgame" \
   "$(cat pack.out)" "what the pack tool says"
 assert_eq "game.lua manifest.json sounds/ sounds/knock.opus sounds/miss.opus" \
   "$(tar tzf "$SCRATCH/cobweb_sweep.gloamgame" | sort | tr '\n' ' ' | sed 's/ $//')" "the archive's files"

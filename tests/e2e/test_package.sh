@@ -274,7 +274,7 @@ game_of() {
   local i p
   for ((i = 0; i < 200; i++)); do
     for p in $(children "$1"); do
-      [[ $(readlink "/proc/$p/exe" 2>/dev/null) == "$root/$prog/gloam-manor" ]] && { echo "$p"; return 0; }
+      [[ $(readlink "/proc/$p/exe" 2>/dev/null) == "$root/$prog/gloam-manor" ]] && { supervised "$p"; return 0; }
     done
     sleep 0.05
   done

@@ -208,3 +208,22 @@ assert_eq 0 "$st" "exit status"
 grep -Fq "extras/misspelt:5: missing sound sounds/misspelt/bel.opus" "$PROGRAM_ERR" ||
   fail "the terminal was not told: $(cat "$PROGRAM_ERR")"
 log_has "Missing sound sounds/misspelt/bel.opus"
+
+echo "--- the runner applies the game's watch and way out"
+# A game that reads no key is left by holding Escape, and the runner says so.
+printf 'function run_game_deaf()\n  sr:speak_any_interrupt("Deaf is running.")\n  while true do tqx.rest(0.01) end\nend\n' \
+  >extras/deaf
+run deaf
+wait_spoken_line "Deaf is running." 20
+tap Escape
+sleep 0.5
+not_spoken_line "You left the game."
+hold Escape 2.5
+ended_with "run_game_deaf: you left the game (Escape held)"
+# One that never rests is stopped, as in the game, with status 1 and the reason.
+printf 'function run_game_spinner()\n  while true do end\nend\n' >extras/spinner
+run spinner
+st=$(wait_exit 20) || fail "the runner did not stop the spinner"
+assert_eq 1 "$st" "exit status of a stopped game"
+grep -q "spinner:2: the script was stopped: it ran 5 seconds without a rest" "$PROGRAM_ERR" ||
+  fail "the runner says why: $(cat "$PROGRAM_ERR")"

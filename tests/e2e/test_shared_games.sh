@@ -41,10 +41,27 @@ pack() {
     --author Ann --description "Sweep the webs before the spiders come." "$@"
 }
 pack --version 1.0 -o "$SCRATCH/cobweb_sweep.gloamgame" >pack.out 2>&1 || fail "packing: $(cat pack.out)"
-assert_eq "packed cobweb sweep 1.0 (1 sounds, needs tqx 2, kit 1) into $SCRATCH/cobweb_sweep.gloamgame" \
+assert_eq "packed cobweb sweep 1.0 (1 sounds, needs tqx 3, kit 2) into $SCRATCH/cobweb_sweep.gloamgame" \
   "$(cat pack.out)" "what the pack tool says"
 assert_eq "game.lua manifest.json sounds/ sounds/web.opus" \
   "$(tar tzf "$SCRATCH/cobweb_sweep.gloamgame" | sort | tr '\n' ' ' | sed 's/ $//')" "the archive's files"
+
+echo "--- the game's own catalogs travel with it"
+mkdir -p "$author/extras/locale/es/LC_MESSAGES"
+printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "Sweep"\nmsgstr "Barre"\n' \
+  >"$SCRATCH/es.po"
+msgfmt -o "$author/extras/locale/es/LC_MESSAGES/cobweb_sweep.mo" "$SCRATCH/es.po"
+pack --version 1.0 -o "$SCRATCH/translated.gloamgame" >pack.out 2>&1 || fail "packing: $(cat pack.out)"
+assert_eq "packed cobweb sweep 1.0 (1 sounds, 1 catalogs, needs tqx 3, kit 2) into $SCRATCH/translated.gloamgame" \
+  "$(cat pack.out)" "what the pack tool says of a game with a catalog"
+tar tzf "$SCRATCH/translated.gloamgame" | grep -Fxq locale/es/LC_MESSAGES/cobweb_sweep.mo ||
+  fail "the catalog is not in the archive: $(tar tzf "$SCRATCH/translated.gloamgame" | tr '\n' ' ')"
+echo "a text file, not a catalog" >"$author/extras/locale/es/LC_MESSAGES/cobweb_sweep.mo"
+if pack --version 1.0 -o "$SCRATCH/untranslated.gloamgame" >pack.out 2>&1; then
+  fail "a catalog that msgfmt did not make was packed"
+fi
+grep -Fq "is not a compiled catalog" pack.out || fail "no reason given: $(cat pack.out)"
+rm -r "$author/extras/locale"
 
 echo "--- a game that does not load is not packed"
 printf 'function run_game_broken(\n' >"$author/extras/broken"
@@ -159,7 +176,7 @@ for ((i = 0; i < 150; i++)); do
 done
 wait_spoken_line "$updated"
 forget_spoken; tap Down
-refusal="The game file web_storm.gloamgame was not added: web storm needs a newer Gloam Manor (namespace version 99; this one has 2)."
+refusal="The game file web_storm.gloamgame was not added: web storm needs a newer Gloam Manor (namespace version 99; this one has 3)."
 wait_spoken_line "$refusal"
 log_has "Could not add the game file $SCRATCH/web_storm.gloamgame: web storm needs a newer Gloam Manor"
 [[ -f $SCRATCH/cobweb_sweep-1.1.gloamgame && -f $SCRATCH/web_storm.gloamgame ]] ||

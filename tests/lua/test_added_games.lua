@@ -80,7 +80,8 @@ end
 
 do -- a good file is added, and found with its manifest's texts
   local ok, text = added.add(archive(manifest(), game_lua, entry("sounds/", "", {type = "5"}),
-    sound))
+    sound, entry("locale/", "", {type = "5"}), entry("locale/es/", "", {type = "5"}),
+    entry("locale/es/LC_MESSAGES/cobweb_sweep.mo", "catalog bytes")))
   t.eq(text, "Added the game cobweb sweep by Ann, version 1.0. You find it in Single game play, " ..
     "in the room Added games.", "the player hears the game was added")
   t.eq(ok, true, "the game is added")
@@ -89,6 +90,11 @@ do -- a good file is added, and found with its manifest's texts
   t.eq(list[1].name, "cobweb sweep", "its name")
   t.eq(list[1].description, "Sweep the webs.", "its description")
   t.eq(t.read_file(list[1].folder .. "/sounds/web.opus"), "OggS-not-checked-here", "its sound")
+  t.eq(t.read_file(list[1].folder .. "/locale/es/LC_MESSAGES/cobweb_sweep.mo"), "catalog bytes",
+    "its catalog, where the kit looks for an added game's")
+  added.prepare(list[1])
+  t.eq(require("minigame_file").locale_folder("cobweb_sweep"), list[1].folder .. "/locale",
+    "the kit is pointed at the added game's own catalogs")
   t.truthy(t.read_file("errors.log"):find("Added the game cobweb_sweep version 1.0 from ", 1,
     true), "the log says so")
 end
@@ -130,6 +136,22 @@ local cases = {
   {"a folder other than sounds", function()
     return archive(manifest(), game_lua, entry("extras/", "", {type = "5"}))
   end, "it holds a file a game may not hold."},
+  {"a catalog outside LC_MESSAGES", function()
+    return archive(manifest(), game_lua, entry("locale/es/cobweb_sweep.mo", "x"))
+  end, "it holds a file a game may not hold."},
+  {"a catalog that is no .mo file", function()
+    return archive(manifest(), game_lua, entry("locale/es/LC_MESSAGES/run_me.sh", "x"))
+  end, "it holds a file a game may not hold."},
+  {"a catalog under an odd language name", function()
+    return archive(manifest(), game_lua, entry("locale/e s/LC_MESSAGES/cobweb_sweep.mo", "x"))
+  end, "it holds a file a game may not hold."},
+  {"a catalog climbing out", function()
+    return archive(manifest(), game_lua, entry("locale/../../LC_MESSAGES/cobweb_sweep.mo", "x"))
+  end, "it holds a file that would be written outside its own folder."},
+  {"a huge catalog", function()
+    return archive(manifest(), game_lua, entry("locale/es/LC_MESSAGES/cobweb_sweep.mo", "",
+      {size = 2 * 1024 * 1024, header_only = true}))
+  end, "it is too large."},
   {"a hidden sound", function()
     return archive(manifest(), game_lua, entry("sounds/.hidden", "x"))
   end, "it holds a file a game may not hold."},
@@ -180,10 +202,10 @@ local cases = {
   end, "it is made for a newer Gloam Manor (file format 2; this one reads 1)."},
   {"a game for a newer namespace", function()
     return archive(manifest({version = "2.0", needs = {tqx = 99, kit = 1}}), game_lua)
-  end, "cobweb sweep needs a newer Gloam Manor (namespace version 99; this one has 2)."},
+  end, "cobweb sweep needs a newer Gloam Manor (namespace version 99; this one has 3)."},
   {"a game for a newer kit", function()
     return archive(manifest({version = "2.0", needs = {tqx = 1, kit = 99}}), game_lua)
-  end, "cobweb sweep needs a newer Gloam Manor (kit version 99; this one has 1)."},
+  end, "cobweb sweep needs a newer Gloam Manor (kit version 99; this one has 2)."},
   {"the same version again", function() return archive(manifest(), game_lua) end,
     "version 1.0 of cobweb sweep is already added, and this file holds version 1.0."},
   {"an older version", function() return archive(manifest({version = "0.9"}), game_lua) end,

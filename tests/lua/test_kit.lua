@@ -59,7 +59,8 @@ do -- every kit clock and the given timer stand still during help; Enter goes on
   end
   t.eq(kb.cleared, 1, "keys pressed during help are forgotten")
   t.eq(said[1], "say: Catch the moths.", "the help is read")
-  t.eq(said[2], "queue: Paused. Press enter to go on.", "then the pause is told")
+  t.eq(said[2], "queue: Hold escape for 2 seconds to leave any game.", "then the way out")
+  t.eq(said[3], "queue: Paused. Press enter to go on.", "then the pause is told")
   t.eq(said[#said], "say: Go on.", "going on is told")
   round:reset()
   t.truthy(round:ms() < 50, "a kit clock resets")
@@ -260,7 +261,7 @@ do -- kit.save and kit.load: the game's own file, written whole, bounded; the be
   t.same_list({kit.best("fastest", 30, true)}, {30, true}, "lower wins when asked")
   t.same_list({kit.best("fastest", 25, true)}, {25, true}, "a faster time is the best")
   t.eq(type(kit.version), "number", "the kit has a version")
-  t.eq(tqx.version, 2, "and so has the namespace")
+  t.eq(tqx.version, 3, "and so has the namespace")
   minigame_file.starting(nil)
 end
 

@@ -156,4 +156,74 @@ do
   end
   t.truthy(x > 0, "work for longer than the limit outside a guarded call")
 end
+
+-- A hook of the script's own runs beside the watch's.
+do
+  local lines, counts = 0, 0
+  local ok, mask, count = tqx.guarded_call(function()
+    debug.sethook(function(event)
+      if event == "line" then lines = lines + 1 else counts = counts + 1 end
+    end, "l", 100)
+    local x = 0
+    for i = 1, 10000 do
+      x = x + i
+    end
+    local _, m, c = debug.gethook()
+    debug.sethook()
+    return m, c
+  end)
+  t.eq(ok, true, "a script's hooks run in a guarded call")
+  t.truthy(lines > 100, "its line hook is called (" .. lines .. " lines)")
+  t.truthy(counts > 10, "its count hook is called (" .. counts .. " counts)")
+  t.eq(mask, "l", "debug.gethook gives the script's mask")
+  t.eq(count, 100, "and its count")
+  t.eq(debug.gethook(), nil, "no hook is reported once the script removed its own")
+end
+
+-- os.exit inside a guarded call ends the call, with what the script asked for; the program and
+-- the caller go on.
+do
+  local ok, err, kind = tqx.guarded_call(function()
+    pcall(os.exit, 3)
+    os.exit(3)
+  end)
+  t.eq(ok, false, "os.exit ends the guarded call")
+  t.eq(kind, "exit", "the stop is told as an exit")
+  t.truthy(string.find(tostring(err), "os.exit(3)", 1, true), "with its status: " ..
+    tostring(err))
+  local _, _, plain = tqx.guarded_call(function() error("plain") end)
+  t.eq(plain, nil, "an ordinary error has no kind of stop")
+end
+
+-- Memory: one huge allocation is refused before it is taken, so the process never grows to it.
+local function peak_kb()
+  local file = io.open("/proc/self/status", "r")
+  local text = file:read("*a")
+  file:close()
+  return tonumber(text:match("VmHWM:%s*(%d+)"))
+end
+do
+  collectgarbage()
+  local before = peak_kb()
+  local ok, err, seconds = timed(function()
+    local huge = string.rep("x", 2 ^ 30)
+    return #huge
+  end)
+  t.eq(ok, false, "a gigabyte string is refused")
+  t.truthy(string.find(tostring(err), "not enough memory", 1, true) or
+    string.find(tostring(err), "memory would have passed", 1, true), "says why: " .. tostring(err))
+  t.truthy(seconds < 2, "at once")
+  t.truthy(peak_kb() - before < 256 * 1024, "the process's peak grew by " ..
+    (peak_kb() - before) .. " kB only")
+  -- A script that catches the refusal is stopped all the same.
+  ok, err = tqx.guarded_call(function()
+    while true do
+      pcall(string.rep, "x", 2 ^ 30)
+    end
+  end)
+  t.eq(ok, false, "catching the refusal does not keep a script going")
+  t.truthy(string.find(tostring(err), "memory would have passed 1024 MB", 1, true),
+    "the refusal is why: " .. tostring(err))
+end
+
 print("script watch: all cases passed")

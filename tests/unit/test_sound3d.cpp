@@ -300,8 +300,9 @@ TEST(Sound3d, BufferHoldsExactlyTheDecodedSamples) {
             work->path("exact" + std::to_string(++n) + command.substr(at + 4, dot - at - 4));
         command.replace(at, dot - at, "'" + file + "'");
         ASSERT_TRUE(run(command));
-        if (c.stated_samples > 0)
+        if (c.stated_samples > 0) {
             ASSERT_TRUE(state_flac_length(file, static_cast<unsigned long long>(c.stated_samples)));
+        }
         double* data = nullptr;
         int frames = 0;
         int channels = 0;
