@@ -1,5 +1,6 @@
 // Shared minigames arrive as one archive: a gzip-compressed (or plain) tar holding manifest.json,
-// game.lua, sounds/<file> and the game's own catalogs, locale/<language>/LC_MESSAGES/<name>.mo. Reading it is bounded and writes only into one new folder.
+// game.lua, sounds/<file> and the game's own catalogs, locale/<language>/LC_MESSAGES/<name>.mo.
+// Reading it is bounded and writes only into one new folder.
 #pragma once
 
 #include <cstddef>
