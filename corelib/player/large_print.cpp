@@ -533,6 +533,9 @@ void menu_view::show(const std::string& item, unsigned position, unsigned count)
 }
 
 bool take(ALLEGRO_EVENT_QUEUE* queue, const ALLEGRO_EVENT& event) {
+    // Keys reach only a focused window: one that has had them has had the focus, even where the
+    // event that gave it came before the window was watched.
+    if (watched && event.type == ALLEGRO_EVENT_KEY_DOWN) had_focus = true;
     if (!window) return false;
     if (event.type == ALLEGRO_EVENT_KEY_DOWN) {
         // The key's character, which tells whether Ctrl was held, arrives with it.

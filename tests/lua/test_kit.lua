@@ -25,6 +25,8 @@ local function scripted_keyboard()
     end
     return false
   end
+  -- Nothing is held: the scripted presses are all press and release.
+  function k:key_down() return false end
   function k:clear() self.cleared = self.cleared + 1 end
   return k
 end
