@@ -462,6 +462,20 @@ function linear_play(survival)
   say_and_wait(run_summary(run, mode, why), stopped or run.after_reader or run.left)
 end
 
+-- Learns a game's sounds (learn true) or plays it, under the menus' music, which then starts again.
+local function learn_or_play(learn, sounds_folder, game_id)
+  if learn then
+    tqx.fade(music)
+    tqx.learn_sounds(sounds_folder)
+  else
+    fade_music_under(music)
+    run_game(game_id)
+  end
+  stop_music_fade()
+  music.gain = 0
+  music:play()
+end
+
 -- One game's menu: play it or learn its sounds until the player goes back.
 local function one_game_menu(game_name)
   menu2 = with_cues(tqx.create_menu({_("Play"), _("learn sounds"), _("back")}, {}))
@@ -469,16 +483,7 @@ local function one_game_menu(game_name)
     tqx.show_title(spoken_name(game_name))
     choice4 = menu2:run_extended("", _("Select an option from the menu"), 1, true)
     if choice4 == -1 or choice4 == 0 or choice4 == 3 then return end
-    if choice4 == 2 then
-      tqx.fade(music)
-      tqx.learn_sounds("sounds/" .. underscored(game_name))
-    else
-      fade_music_under(music)
-      run_game(game_name)
-    end
-    stop_music_fade()
-    music.gain = 0
-    music:play()
+    learn_or_play(choice4 == 2, "sounds/" .. underscored(game_name), game_name)
   end
 end
 
@@ -564,16 +569,7 @@ local function added_game_menu(game)
       end
     else
       added_games.prepare(game)
-      if choice == 2 then
-        tqx.fade(music)
-        tqx.learn_sounds(game.sounds)
-      else
-        fade_music_under(music)
-        run_game(game.id)
-      end
-      stop_music_fade()
-      music.gain = 0
-      music:play()
+      learn_or_play(choice == 2, game.sounds, game.id)
     end
   end
 end
