@@ -982,6 +982,23 @@ quit_question="Quit Gloam Manor? Press Enter to quit, Escape to stay."
 game_intro="Select an option from the menu"
 reader_help="Use up and down arrows to navigate, or space to read the whole message. Press the letter c to copy the whole message to the clipboard, or shift+c for the current line. Press enter to continue."
 
+# speaker_game_folder: a fresh game folder, offline, whose saved house has one room (porch) with
+# one game, "speaker", that says "The speaker game begins." and waits until it has been said.
+speaker_game_folder() {
+  game_folder
+  house_offline
+  mkdir -p "$(dirname "$(house_file)")"
+  printf '%s\n' '[{"name":"porch","sound":"","testing":0,"games":[{"name":"speaker","testing":false}]}]' \
+    >"$(house_file)"
+  cat >extras/speaker <<'LUA'
+function run_game_speaker()
+  sr:speak_any_interrupt("The speaker game begins.")
+  sr:wait_speech(20)
+  return false
+end
+LUA
+}
+
 # game_setup GAME: a fresh game folder with GAME installed from the build, its sounds and the
 # game's own. The house is the built-in one (spooky_jumble offered like the others) with an
 # attic at the end, whose one game only notes that it ran: survival mode reaches it only when

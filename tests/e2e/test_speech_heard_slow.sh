@@ -25,18 +25,7 @@ in_order() {
 
 for per_char in 0.02 0.12; do
   echo "=== a voice taking $per_char s a character"
-  game_folder
-  house_offline
-  mkdir -p "$(dirname "$(house_file)")"
-  printf '%s\n' '[{"name":"porch","sound":"","testing":0,"games":[{"name":"speaker","testing":false}]}]' \
-    >"$(house_file)"
-  cat >extras/speaker <<'LUA'
-function run_game_speaker()
-  sr:speak_any_interrupt("The speaker game begins.")
-  sr:wait_speech(20)
-  return false
-end
-LUA
+  speaker_game_folder
   slow_speech "$per_char"
   start_game
   to_main_menu

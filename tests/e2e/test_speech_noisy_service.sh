@@ -30,18 +30,7 @@ said_at() { awk -v t="$1" '{ s = $1; sub(/^[^ ]* /, "") } $0 == t { print s; exi
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 echo "=== a service that never reports a text said"
-game_folder
-house_offline
-mkdir -p "$(dirname "$(house_file)")"
-printf '%s\n' '[{"name":"porch","sound":"","testing":0,"games":[{"name":"speaker","testing":false}]}]' \
-  >"$(house_file)"
-cat >extras/speaker <<'LUA'
-function run_game_speaker()
-  sr:speak_any_interrupt("The speaker game begins.")
-  sr:wait_speech(20)
-  return false
-end
-LUA
+speaker_game_folder
 noisy_speech unreported
 start_game
 to_main_menu

@@ -9,16 +9,7 @@ local limit = tonumber(os.getenv("GLOAM_MANOR_REST_LIMIT")) or 5
 local real_limit = limit == 5
 local limit_text = string.format("%g", limit)
 
-local function clock()
-  return tqx.timer(0.001)
-end
-
--- Runs f guarded; returns ok, the error text and the seconds it took.
-local function timed(f, ...)
-  local c = clock()
-  local ok, err = tqx.guarded_call(f, ...)
-  return ok, err, c.count / 1000
-end
+local clock, timed = t.clock, t.guarded
 
 -- Code that never rests is stopped once the limit has passed, with the place it ran at.
 local spins = {

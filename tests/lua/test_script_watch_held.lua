@@ -5,15 +5,7 @@ local t = require("testlib")
 -- 5 s limit is tested by test_script_watch_real_limit. A held process ends 3 s past it.
 local limit = tonumber(os.getenv("GLOAM_MANOR_REST_LIMIT")) or 5
 
-local function clock()
-  return tqx.timer(0.001)
-end
-
-local function timed(f, ...)
-  local c = clock()
-  local ok, err = tqx.guarded_call(f, ...)
-  return ok, err, c.count / 1000
-end
+local clock, timed = t.clock, t.guarded
 
 -- A script that removes "the" hook, in the guarded function or in a coroutine, or installs one of
 -- its own, is stopped all the same.

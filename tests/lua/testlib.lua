@@ -62,4 +62,16 @@ function t.run(cmd)
   return rc, (out:gsub("__rc=%d+%s*$", ""))
 end
 
+-- A clock in milliseconds, for how long a watched call took.
+function t.clock()
+  return tqx.timer(0.001)
+end
+
+-- Runs f under the script watch; returns ok, the error text and the seconds it took.
+function t.guarded(f, ...)
+  local c = t.clock()
+  local ok, err = tqx.guarded_call(f, ...)
+  return ok, err, c.count / 1000
+end
+
 return t
