@@ -134,6 +134,7 @@ while read -r _ beat _ ms _; do
   assert_between -40 40 "$ms" "press on beat $beat, from the beat as heard (ms)" >/dev/null
 done <"$GLOAM_MANOR_TRACE"
 echo "ok: every press within 40 ms of the heard beat"
+wait_reader_help
 forget_spoken; tap Down
 wait_spoken_match "^Your hits were (right on the beat|[0-9] milliseconds|[1-3][0-9] milliseconds|40 milliseconds)" 3
 close_result
